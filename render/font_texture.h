@@ -1,0 +1,16 @@
+// The font sheet "data/font.bmp" read into the program's one OpenGL texture.
+// LoadFontTexture runs at every opening of the render window, with its context current.
+#pragma once
+
+#include "platform/win32.h"
+#include "render/image_rgb.h"
+
+extern GLuint fontTexture;  // texture name of the font sheet; 0 until the first load
+
+// Reads a BMP file into a newly allocated image, or returns null (null path, a file that
+// cannot be opened, or a reader failure, which the reader has shown in its own message box).
+ImageRGB* ReadImageFile(const char* path);
+
+// Reads the sheet and uploads it as fontTexture, left bound; on failure tells the user and
+// returns false without any OpenGL call.
+bool LoadFontTexture();

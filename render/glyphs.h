@@ -1,0 +1,14 @@
+// Glyph display lists (one per cell of the 16 x 16 font sheet) and text printing on the
+// 800 x 600 unit text grid: 11 units per column, 16 per row from the top.
+#pragma once
+
+#include "platform/win32.h"
+
+extern GLuint glyphListBase;  // first of the 256 consecutive glyph lists
+
+void BuildGlyphLists();
+void DeleteGlyphLists();
+
+// Prints the bytes of `text` at (column, row) in glyph set 0 (upper half of the sheet) or 1
+// (lower half), blended over the frame with the sheet's black left transparent.
+void PrintText(int column, int row, const char* text, int set);

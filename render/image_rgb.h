@@ -1,0 +1,11 @@
+// The image the BMP reader returns: packed R,G,B bytes, bottom row first, no row padding.
+// The reader allocates the record and its pixel block with malloc; the caller frees both.
+#pragma once
+
+#include <stdint.h>
+
+struct ImageRGB {
+  int32_t width;    // pixels, as the file's header gives it
+  int32_t height;   // pixels, as the file's header gives it
+  uint8_t* pixels;  // width * height * 3 bytes
+};
