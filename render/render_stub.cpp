@@ -4,7 +4,6 @@
 #include "render/glyphs.h"
 #include "render/view.h"
 
-GLuint fontTexture;
 GLuint glyphListBase;
 SpinAngles spinAngles;
 float frameRate;
@@ -12,8 +11,6 @@ float windowRate;
 float framesInWindow;
 char rateText[20];
 
-ImageRGB* ReadImageFile(const char*) { return nullptr; }
-bool LoadFontTexture() { return true; }
 void ResizeView(int, int) {}
 bool InitRenderState() { return LoadFontTexture(); }
 void BuildGlyphLists() {}

@@ -1,0 +1,241 @@
+// BMP files built in memory: the writer and the sample files with their expected pixels.
+#include "tests/dib_fixtures.h"
+
+namespace {
+
+const size_t kFileHeaderBytes = 14;
+
+void PutU16(Bytes* out, uint32_t v) {
+  out->push_back(static_cast<uint8_t>(v));
+  out->push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void PutU32(Bytes* out, uint32_t v) {
+  PutU16(out, v & 0xFFFF);
+  PutU16(out, v >> 16);
+}
+
+// Colours of the samples. Index 0 is white, so that black in a result can only mean a pixel
+// an RLE stream skipped or an index past the colour table.
+const DibColour kWhite = {255, 255, 255};
+const DibColour kRed = {255, 0, 0};
+const DibColour kGreen = {0, 255, 0};
+const DibColour kBlue = {0, 0, 255};
+const DibColour kBlack = {0, 0, 0};
+const DibColour kOdd = {10, 20, 30};  // a colour whose channels are told apart
+
+// A colour table of n entries starting with white, red, green, blue, kOdd, then greys.
+std::vector<DibColour> SamplePalette(size_t n) {
+  std::vector<DibColour> palette = {kWhite, kRed, kGreen, kBlue, kOdd};
+  palette.resize(n < palette.size() ? n : palette.size());
+  while (palette.size() < n) {
+    const uint8_t grey = static_cast<uint8_t>(palette.size());
+    palette.push_back({grey, grey, grey});
+  }
+  return palette;
+}
+
+// The 3 x 2 picture of the palette samples, as colour indices, bottom row first.
+const uint8_t kPicture[2][3] = {{1, 2, 3}, {4, 0, 1}};
+
+std::vector<DibColour> PictureColours(const std::vector<DibColour>& palette, unsigned indexMask) {
+  std::vector<DibColour> colours;
+  for (const auto& row : kPicture) {
+    for (uint8_t index : row) colours.push_back(palette[index & indexMask]);
+  }
+  return colours;
+}
+
+DibSample PaletteSample(const std::string& name, uint16_t bitsPerPixel, size_t entries,
+                        uint32_t coloursUsed, uint32_t headerBytes, bool fileHeader) {
+  DibFields fields;
+  fields.headerBytes = headerBytes;
+  fields.fileHeader = fileHeader;
+  fields.width = 3;
+  fields.height = 2;
+  fields.bitsPerPixel = bitsPerPixel;
+  fields.coloursUsed = coloursUsed;
+  fields.palette = SamplePalette(entries);
+  const unsigned mask = (1u << bitsPerPixel) - 1;
+  std::vector<Bytes> rows;
+  for (const auto& row : kPicture) {
+    Bytes packed((3 * bitsPerPixel + 7) / 8, 0);
+    for (int x = 0; x < 3; ++x) {
+      const unsigned bit = x * bitsPerPixel;
+      packed[bit / 8] |= static_cast<uint8_t>((row[x] & mask) << (8 - bitsPerPixel - bit % 8));
+    }
+    rows.push_back(packed);
+  }
+  fields.pixelData = PadRows(rows);
+  return {name, BuildDib(fields), 3, 2, RgbBytes(PictureColours(fields.palette, mask))};
+}
+
+// The 3 x 2 picture of the direct-colour samples, bottom row first.
+const std::vector<DibColour> kDirectPicture = {kRed, kGreen, kBlue, kOdd, kWhite, kBlack};
+
+DibSample DirectSample(const std::string& name, DibFields fields) {
+  fields.width = 3;
+  fields.height = 2;
+  const size_t bytesPerPixel = fields.bitsPerPixel / 8;
+  std::vector<Bytes> rows(2);
+  for (size_t i = 0; i < kDirectPicture.size(); ++i) {
+    const DibColour& c = kDirectPicture[i];
+    Bytes& row = rows[i / 3];
+    row.insert(row.end(), {c.b, c.g, c.r});
+    if (bytesPerPixel == 4) row.push_back(0xAB);  // ignored
+  }
+  fields.pixelData = PadRows(rows);
+  return {name, BuildDib(fields), 3, 2, RgbBytes(kDirectPicture)};
+}
+
+DibSample Rgb555Sample() {
+  DibFields fields;
+  fields.width = 3;
+  fields.height = 1;
+  fields.bitsPerPixel = 16;
+  // x RRRRR GGGGG BBBBB: full red; 16, 8, 4; 1, 2, 3. Five bits widen to eight by repeating
+  // their top bits, so 31 gives 255.
+  fields.pixelData = PadRows({{0x00, 0x7C, 0x04, 0x41, 0x43, 0x04}});
+  return {"16 bpp 5-5-5", BuildDib(fields), 3, 1,
+          RgbBytes({{255, 0, 0}, {132, 66, 33}, {8, 16, 24}})};
+}
+
+// RLE8, 5 x 3: an encoded run, a delta, an end of line, an odd absolute run with its padding,
+// and the end of the bitmap.
+DibSample Rle8Sample() {
+  DibFields fields;
+  fields.width = 5;
+  fields.height = 3;
+  fields.bitsPerPixel = 8;
+  fields.compression = 1;
+  fields.palette = SamplePalette(4);
+  fields.coloursUsed = 4;
+  fields.pixelData = {
+      3, 1,                 // row 0: red x 3
+      0, 2, 1, 1,           // delta: 1 right, 1 up, to (4, 1)
+      1, 2,                 // green
+      0, 0,                 // end of line, to (0, 2)
+      0, 3, 3, 2, 1, 0,     // absolute: blue, green, red, pad byte
+      2, 0,                 // white x 2
+      0, 1,                 // end of bitmap
+  };
+  const DibColour K = kBlack, R = kRed, G = kGreen, B = kBlue, W = kWhite;
+  return {"RLE8", BuildDib(fields), 5, 3,
+          RgbBytes({R, R, R, K, K, /**/ K, K, K, K, G, /**/ B, G, R, W, W})};
+}
+
+// RLE4, 5 x 2: an odd absolute run with its padding, an end of line, encoded runs of one and
+// two colours, a delta, and the end of the bitmap.
+DibSample Rle4Sample() {
+  DibFields fields;
+  fields.width = 5;
+  fields.height = 2;
+  fields.bitsPerPixel = 4;
+  fields.compression = 2;
+  fields.palette = SamplePalette(16);
+  fields.pixelData = {
+      0, 5, 0x12, 0x31, 0x20, 0,  // row 0, absolute: red, green, blue, red, green, pad byte
+      0, 0,                       // end of line
+      2, 0x33,                    // blue x 2
+      0, 2, 1, 0,                 // delta: 1 right
+      2, 0x12,                    // red, green
+      0, 1,                       // end of bitmap
+  };
+  const DibColour K = kBlack, R = kRed, G = kGreen, B = kBlue;
+  return {"RLE4", BuildDib(fields), 5, 2, RgbBytes({R, G, B, R, G, /**/ B, B, K, R, G})};
+}
+
+}  // namespace
+
+Bytes BuildDib(const DibFields& f) {
+  const bool core = f.headerBytes == 12;
+  const size_t entryBytes = core ? 3 : 4;
+  const size_t headerStart = f.fileHeader ? kFileHeaderBytes : 0;
+  const size_t pixelStart =
+      headerStart + f.headerBytes + f.palette.size() * entryBytes + f.gapBytes;
+  Bytes out;
+  if (f.fileHeader) {
+    out.push_back('B');
+    out.push_back('M');
+    PutU32(&out, static_cast<uint32_t>(pixelStart + f.pixelData.size()));
+    PutU32(&out, 0);
+    PutU32(&out, static_cast<uint32_t>(f.pixelOffset < 0 ? pixelStart : f.pixelOffset));
+  }
+  PutU32(&out, f.headerBytes);
+  if (core) {
+    PutU16(&out, static_cast<uint32_t>(f.width));
+    PutU16(&out, static_cast<uint32_t>(f.height));
+    PutU16(&out, 1);
+    PutU16(&out, f.bitsPerPixel);
+  } else {
+    PutU32(&out, static_cast<uint32_t>(f.width));
+    PutU32(&out, static_cast<uint32_t>(f.height));
+    PutU16(&out, 1);
+    PutU16(&out, f.bitsPerPixel);
+    PutU32(&out, f.compression);
+    PutU32(&out, static_cast<uint32_t>(f.pixelData.size()));
+    PutU32(&out, 2835);  // 72 dots per inch, in dots per metre
+    PutU32(&out, 2835);
+    PutU32(&out, f.coloursUsed);
+    PutU32(&out, 0);
+    out.resize(headerStart + f.headerBytes, 0);  // a longer header's remaining fields
+  }
+  for (const DibColour& c : f.palette) {
+    out.insert(out.end(), {c.b, c.g, c.r});
+    if (!core) out.push_back(0);
+  }
+  out.resize(out.size() + f.gapBytes, 0);
+  out.insert(out.end(), f.pixelData.begin(), f.pixelData.end());
+  return out;
+}
+
+Bytes PadRows(const std::vector<Bytes>& rows) {
+  Bytes out;
+  for (const Bytes& row : rows) {
+    out.insert(out.end(), row.begin(), row.end());
+    out.resize(out.size() + (4 - row.size() % 4) % 4, 0);
+  }
+  return out;
+}
+
+Bytes RgbBytes(const std::vector<DibColour>& colours) {
+  Bytes out;
+  for (const DibColour& c : colours) out.insert(out.end(), {c.r, c.g, c.b});
+  return out;
+}
+
+std::vector<DibSample> DibSamples() {
+  std::vector<DibSample> samples = {
+      PaletteSample("1 bpp", 1, 2, 0, 40, true),
+      PaletteSample("4 bpp", 4, 16, 0, 40, true),
+      PaletteSample("8 bpp", 8, 256, 0, 40, true),
+      PaletteSample("8 bpp, 5 colours used", 8, 5, 5, 40, true),
+      PaletteSample("4 bpp, 5 colours used", 4, 5, 5, 40, true),
+      PaletteSample("8 bpp, 12-byte header", 8, 256, 0, 12, true),
+      PaletteSample("8 bpp, bare DIB", 8, 256, 0, 40, false),
+      PaletteSample("4 bpp, 5 colours used, bare DIB", 4, 5, 5, 40, false),
+  };
+
+  DibFields direct;
+  direct.bitsPerPixel = 24;
+  samples.push_back(DirectSample("24 bpp", direct));
+  direct.bitsPerPixel = 32;
+  samples.push_back(DirectSample("32 bpp, fourth byte ignored", direct));
+  direct.bitsPerPixel = 24;
+  direct.gapBytes = 6;
+  samples.push_back(DirectSample("24 bpp, gap before the pixels", direct));
+  direct.gapBytes = 0;
+  direct.headerBytes = 12;
+  samples.push_back(DirectSample("24 bpp, 12-byte header", direct));
+  direct.headerBytes = 40;
+  direct.fileHeader = false;
+  samples.push_back(DirectSample("24 bpp, bare DIB", direct));
+  direct.coloursUsed = 2;  // a table a 24-bit image does not use lies before its pixels
+  direct.palette = SamplePalette(2);
+  samples.push_back(DirectSample("24 bpp, bare DIB with an unused table", direct));
+
+  samples.push_back(Rgb555Sample());
+  samples.push_back(Rle8Sample());
+  samples.push_back(Rle4Sample());
+  return samples;
+}
