@@ -1,22 +1,7 @@
-// Placeholder definitions until the renderer lands.
+// Placeholder definitions until the font texture lands.
 #include "render/font_texture.h"
-#include "render/frame.h"
-#include "render/glyphs.h"
-#include "render/view.h"
 
 GLuint fontTexture;
-GLuint glyphListBase;
-SpinAngles spinAngles;
-float frameRate;
-float windowRate;
-float framesInWindow;
-char rateText[20];
 
 ImageRGB* ReadImageFile(const char*) { return nullptr; }
 bool LoadFontTexture() { return true; }
-void ResizeView(int, int) {}
-bool InitRenderState() { return LoadFontTexture(); }
-void BuildGlyphLists() {}
-void DeleteGlyphLists() {}
-void PrintText(int, int, const char*, int) {}
-void DrawFrame() {}
