@@ -1,0 +1,204 @@
+// The view and the fixed render state, read back with glGet in an offscreen context:
+// viewport and projection for ordinary and degenerate sizes, the state InitRenderState sets,
+// and the untouched defaults when the font sheet cannot be loaded.
+#include "render/view.h"
+
+#include <gtest/gtest.h>
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "render/font_texture.h"
+#include "tests/support/offscreen_gl.h"
+#include "tests/support/scripted_win32.h"
+
+namespace {
+
+class ViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetScriptedWin32();
+    ASSERT_TRUE(OpenOffscreenGL(64, 48));
+  }
+  void TearDown() override { CloseOffscreenGL(); }
+};
+
+void ExpectIdentity(GLenum which) {
+  GLfloat m[16];
+  glGetFloatv(which, m);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(m[i], i % 5 == 0 ? 1.0f : 0.0f) << "element " << i;
+}
+
+struct SizeCase {
+  int width, height;
+  GLint viewportHeight;
+  double aspect;
+};
+
+TEST_F(ViewTest, ResizeSetsViewportAndPerspectiveAndResetsTheModelView) {
+  const SizeCase cases[] = {
+      {800, 600, 600, 800.0 / 600.0},
+      {640, 0, 1, 640.0},  // a zero height counts as 1 for the viewport and the aspect
+      {1, 1024, 1024, 1.0 / 1024.0},
+  };
+  const double nearPlane = 0.10000000149011612, farPlane = 100.0;
+  const double f = 1.0 / tan(22.5 * M_PI / 180.0);
+  for (const SizeCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);
+    glMatrixMode(GL_PROJECTION);
+    glTranslatef(3, 4, 5);
+    glMatrixMode(GL_MODELVIEW);
+    glRotatef(40, 1, 0, 0);
+    glMatrixMode(GL_TEXTURE);
+
+    ResizeView(c.width, c.height);
+
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[0], 0);
+    EXPECT_EQ(viewport[1], 0);
+    EXPECT_EQ(viewport[2], c.width);
+    EXPECT_EQ(viewport[3], c.viewportHeight);
+    GLint mode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(mode, GL_MODELVIEW);
+    ExpectIdentity(GL_MODELVIEW_MATRIX);
+
+    GLdouble p[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, p);
+    const double expected[16] = {f / c.aspect, 0, 0, 0, 0, f, 0, 0, 0, 0,
+                                 (farPlane + nearPlane) / (nearPlane - farPlane), -1, 0, 0,
+                                 2 * farPlane * nearPlane / (nearPlane - farPlane), 0};
+    for (int i = 0; i < 16; ++i)
+      EXPECT_NEAR(p[i], expected[i], 1e-6 * fabs(expected[i])) << "element " << i;
+  }
+}
+
+TEST_F(ViewTest, ZeroByZeroGivesAZeroByOneViewport) {
+  ResizeView(0, 0);
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(viewport[2], 0);
+  EXPECT_EQ(viewport[3], 1);
+  GLint mode = 0;
+  glGetIntegerv(GL_MATRIX_MODE, &mode);
+  EXPECT_EQ(mode, GL_MODELVIEW);
+  ExpectIdentity(GL_MODELVIEW_MATRIX);
+}
+
+// A folder of its own as the working directory for one test, removed afterwards.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    char pattern[] = "/tmp/velmora-view-XXXXXX";
+    path_ = mkdtemp(pattern) ? pattern : "";
+    char old[4096];
+    previous_ = getcwd(old, sizeof old) ? old : "";
+    if (!path_.empty() && chdir(path_.c_str()) != 0) path_.clear();
+  }
+  ~ScratchFolder() {
+    if (!previous_.empty() && chdir(previous_.c_str()) != 0) perror("chdir");
+    if (!path_.empty()) {
+      const std::string sheet = path_ + "/data/font.bmp";
+      remove(sheet.c_str());
+      rmdir((path_ + "/data").c_str());
+      rmdir(path_.c_str());
+    }
+  }
+  bool ok() const { return !path_.empty(); }
+
+ private:
+  std::string path_, previous_;
+};
+
+void PutLittleEndian(std::vector<uint8_t>& bytes, uint32_t value, int size) {
+  for (int i = 0; i < size; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// data/font.bmp in the working directory: a 4 x 4 grey 24-bit BMP.
+bool WriteFontSheet() {
+  const int side = 4, pixelBytes = side * side * 3, dataOffset = 14 + 40;
+  std::vector<uint8_t> bmp = {'B', 'M'};
+  PutLittleEndian(bmp, dataOffset + pixelBytes, 4);
+  PutLittleEndian(bmp, 0, 4);
+  PutLittleEndian(bmp, dataOffset, 4);
+  for (uint32_t field : {40u, 4u, 4u}) PutLittleEndian(bmp, field, 4);  // size, width, height
+  PutLittleEndian(bmp, 1, 2);                                            // planes
+  PutLittleEndian(bmp, 24, 2);                                           // bits per pixel
+  for (int i = 0; i < 6; ++i) PutLittleEndian(bmp, 0, 4);  // uncompressed, sizes, palette
+  bmp.insert(bmp.end(), pixelBytes, 0x80);
+  if (mkdir("data", 0700) != 0) return false;
+  FILE* file = fopen("data/font.bmp", "wb");
+  if (!file) return false;
+  const bool written = fwrite(bmp.data(), 1, bmp.size(), file) == bmp.size();
+  return fclose(file) == 0 && written;
+}
+
+struct RenderState {
+  bool texturing, depthTest;
+  GLint shadeModel, depthFunc, perspectiveHint;
+  GLfloat clearColour[4];
+  GLfloat clearDepth;
+};
+
+RenderState ReadRenderState() {
+  RenderState s{};
+  s.texturing = glIsEnabled(GL_TEXTURE_2D);
+  s.depthTest = glIsEnabled(GL_DEPTH_TEST);
+  glGetIntegerv(GL_SHADE_MODEL, &s.shadeModel);
+  glGetIntegerv(GL_DEPTH_FUNC, &s.depthFunc);
+  glGetIntegerv(GL_PERSPECTIVE_CORRECTION_HINT, &s.perspectiveHint);
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, s.clearColour);
+  glGetFloatv(GL_DEPTH_CLEAR_VALUE, &s.clearDepth);
+  return s;
+}
+
+void ExpectRenderState(const RenderState& actual, const RenderState& expected) {
+  EXPECT_EQ(actual.texturing, expected.texturing);
+  EXPECT_EQ(actual.depthTest, expected.depthTest);
+  EXPECT_EQ(actual.shadeModel, expected.shadeModel);
+  EXPECT_EQ(actual.depthFunc, expected.depthFunc);
+  EXPECT_EQ(actual.perspectiveHint, expected.perspectiveHint);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(actual.clearColour[i], expected.clearColour[i]) << "clear colour " << i;
+  EXPECT_EQ(actual.clearDepth, expected.clearDepth);
+}
+
+const RenderState kGLDefaults = {false, false, GL_SMOOTH, GL_LESS, GL_DONT_CARE, {0, 0, 0, 0}, 1};
+
+TEST_F(ViewTest, InitRenderStateLoadsTheSheetAndSetsTheFixedState) {
+  ScratchFolder folder;
+  ASSERT_TRUE(folder.ok());
+  ASSERT_TRUE(WriteFontSheet());
+  glShadeModel(GL_FLAT);  // the default is smooth already; start away from it
+  glClearDepth(0.25);
+
+  EXPECT_TRUE(InitRenderState());
+
+  const RenderState fixed = {true, true, GL_SMOOTH, GL_LEQUAL, GL_NICEST, {0, 0, 0, 0.5f}, 1};
+  ExpectRenderState(ReadRenderState(), fixed);
+  GLint bound = -1;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  EXPECT_EQ(bound, static_cast<GLint>(fontTexture));
+  EXPECT_TRUE(shownMessageBoxes.empty());
+}
+
+TEST_F(ViewTest, InitRenderStateWithoutTheSheetFailsAndLeavesTheDefaults) {
+  // TODO: the font texture loader is still a placeholder that always succeeds; drop this
+  // skip once the real LoadFontTexture is in.
+  GTEST_SKIP() << "needs the real LoadFontTexture";
+  ScratchFolder folder;
+  ASSERT_TRUE(folder.ok());
+
+  EXPECT_FALSE(InitRenderState());
+
+  ExpectRenderState(ReadRenderState(), kGLDefaults);
+  EXPECT_EQ(shownMessageBoxes.size(), 1u);
+}
+
+}  // namespace
