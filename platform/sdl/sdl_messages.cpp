@@ -16,13 +16,13 @@ constexpr LPARAM kRepeatCountOne = 1;
 constexpr LPARAM kWasDown = LPARAM{1} << 30;
 constexpr LPARAM kReleasing = LPARAM{1} << 31;
 
-WPARAM ActivateParam(HWND window, WORD state) {
-  const bool minimised = (SDL_GetWindowFlags(window->sdlWindow) & SDL_WINDOW_MINIMIZED) != 0;
-  return static_cast<WPARAM>((minimised ? 1u : 0u) << 16) | state;
+// WM_ACTIVATE's wParam: the activation state, and in the high word whether it is minimised.
+void SendActivate(HWND window, WORD state, bool minimised) {
+  SendToWindow(window, WM_ACTIVATE, (static_cast<WPARAM>(minimised ? 1 : 0) << 16) | state, 0);
 }
 
-void SendActivate(HWND window, WORD state) {
-  SendToWindow(window, WM_ACTIVATE, ActivateParam(window, state), 0);
+bool IsMinimised(HWND window) {
+  return (SDL_GetWindowFlags(window->sdlWindow) & SDL_WINDOW_MINIMIZED) != 0;
 }
 
 void HandleWindowEvent(const SDL_WindowEvent& event) {
@@ -35,20 +35,20 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
       break;
     }
     case SDL_WINDOWEVENT_MINIMIZED:
-      SendActivate(window, WA_INACTIVE);
+      SendActivate(window, WA_INACTIVE, true);
       SendClientSize(window, SIZE_MINIMIZED);
       break;
     case SDL_WINDOWEVENT_RESTORED:
-      SendActivate(window, WA_ACTIVE);
+      SendActivate(window, WA_ACTIVE, false);
       SendClientSize(window, SIZE_RESTORED);
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       NoteFocus(window);
-      SendActivate(window, WA_ACTIVE);
+      SendActivate(window, WA_ACTIVE, IsMinimised(window));
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       ForgetFocus(window);
-      SendActivate(window, WA_INACTIVE);
+      SendActivate(window, WA_INACTIVE, IsMinimised(window));
       break;
     case SDL_WINDOWEVENT_CLOSE:
       SendToWindow(window, WM_CLOSE, 0, 0);
