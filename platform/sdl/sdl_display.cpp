@@ -1,0 +1,67 @@
+// Linux backend: display modes and the cursor. SDL changes the display mode only for a
+// fullscreen window, so ChangeDisplaySettingsA checks the mode and notes it, and a popup
+// window made while it holds goes fullscreen in it; restoring takes every window out of it.
+#include "platform/sdl/sdl_backend.h"
+
+namespace {
+
+constexpr int kDisplay = 0;  // the primary display
+
+SDL_DisplayMode requestedMode;
+bool modeRequested = false;
+
+// Windows counts a mode that keeps 24 colour bits in 32-bit pixels as 32 bits per pixel, and
+// a 15-bit one in 16-bit pixels as 16; X reports both by their colour bits.
+bool BitsMatch(Uint32 format, DWORD bits) {
+  return bits == SDL_BITSPERPIXEL(format) || bits == 8u * SDL_BYTESPERPIXEL(format);
+}
+
+// A mode the display lists with exactly these sizes and bits, not merely the closest one.
+bool FindExactMode(DWORD width, DWORD height, DWORD bits, SDL_DisplayMode* found) {
+  const int count = SDL_GetNumDisplayModes(kDisplay);
+  for (int i = 0; i < count; ++i) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDisplayMode(kDisplay, i, &mode) != 0) continue;
+    if (static_cast<DWORD>(mode.w) == width && static_cast<DWORD>(mode.h) == height &&
+        BitsMatch(mode.format, bits)) {
+      *found = mode;
+      return true;
+    }
+  }
+  return false;
+}
+
+int cursorDisplayCount = 0;  // Windows' display count: the cursor shows while it is >= 0
+
+}  // namespace
+
+const SDL_DisplayMode* RequestedDisplayMode() { return modeRequested ? &requestedMode : nullptr; }
+
+extern "C" {
+
+// Fields the request leaves out keep the desktop's value. The flags are not looked at: every
+// change lasts until it is restored or the program ends, as with CDS_FULLSCREEN.
+LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* mode, DWORD) {
+  if (mode == nullptr) {
+    modeRequested = false;
+    LeaveFullscreen();
+    return DISP_CHANGE_SUCCESSFUL;
+  }
+  SDL_DisplayMode desktop;
+  if (SDL_GetDesktopDisplayMode(kDisplay, &desktop) != 0) return DISP_CHANGE_FAILED;
+  const DWORD width = (mode->dmFields & DM_PELSWIDTH) ? mode->dmPelsWidth : desktop.w;
+  const DWORD height = (mode->dmFields & DM_PELSHEIGHT) ? mode->dmPelsHeight : desktop.h;
+  const DWORD bits =
+      (mode->dmFields & DM_BITSPERPEL) ? mode->dmBitsPerPel : SDL_BITSPERPIXEL(desktop.format);
+  if (!FindExactMode(width, height, bits, &requestedMode)) return DISP_CHANGE_BADMODE;
+  modeRequested = true;
+  return DISP_CHANGE_SUCCESSFUL;
+}
+
+int WINAPI ShowCursor(BOOL show) {
+  cursorDisplayCount += show ? 1 : -1;
+  SDL_ShowCursor(cursorDisplayCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+  return cursorDisplayCount;
+}
+
+}  // extern "C"

@@ -1,0 +1,114 @@
+// Linux backend: device contexts, the pixel format and OpenGL rendering contexts over SDL's
+// GL contexts. Each window has one device context of its own; the one pixel format offered is
+// whatever SDL makes of the descriptor: RGBA, its colour and depth bits, double-buffered or not.
+#include <algorithm>
+#include <vector>
+
+#include "platform/sdl/sdl_backend.h"
+
+namespace {
+
+constexpr int kOnlyPixelFormat = 1;
+
+std::vector<HGLRC> liveContexts;
+
+bool IsLiveContext(HGLRC context) {
+  return context != nullptr &&
+         std::find(liveContexts.begin(), liveContexts.end(), context) != liveContexts.end();
+}
+
+void SetGlAttributes(const PIXELFORMATDESCRIPTOR& request) {
+  const int channelBits = std::min(8, request.cColorBits / 3);  // 16 bits: 5 a channel
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, channelBits);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, channelBits);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, channelBits);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, request.cAlphaBits);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, request.cDepthBits);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, request.cStencilBits);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, (request.dwFlags & PFD_DOUBLEBUFFER) ? 1 : 0);
+  // A legacy context, as wglCreateContext makes: the whole of OpenGL 1.1 is there.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
+}
+
+}  // namespace
+
+extern "C" {
+
+HDC WINAPI GetDC(HWND window) { return IsLiveWindow(window) ? &window->deviceContext : nullptr; }
+
+int WINAPI ReleaseDC(HWND window, HDC deviceContext) {
+  return IsLiveWindow(window) && deviceContext == &window->deviceContext ? 1 : 0;
+}
+
+int WINAPI ChoosePixelFormat(HDC deviceContext, const PIXELFORMATDESCRIPTOR* request) {
+  if (WindowFromDeviceContext(deviceContext) == nullptr || request == nullptr) return 0;
+  const DWORD needed = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
+  if ((request->dwFlags & needed) != needed || request->iPixelType != PFD_TYPE_RGBA) return 0;
+  return kOnlyPixelFormat;
+}
+
+// A window's pixel format is set once, as on Windows.
+BOOL WINAPI SetPixelFormat(HDC deviceContext, int format, const PIXELFORMATDESCRIPTOR* request) {
+  HWND window = WindowFromDeviceContext(deviceContext);
+  if (window == nullptr || request == nullptr || format != kOnlyPixelFormat ||
+      deviceContext->pixelFormat != 0) {
+    return FALSE;
+  }
+  SetGlAttributes(*request);
+  // SDL: on X11 a GL window's visual is fixed when the window is made, so the still hidden
+  // window is made again with the attributes just set.
+  if (!RemakeSdlWindow(window)) return FALSE;
+  deviceContext->pixelFormat = format;
+  return TRUE;
+}
+
+HGLRC WINAPI wglCreateContext(HDC deviceContext) {
+  HWND window = WindowFromDeviceContext(deviceContext);
+  if (window == nullptr || deviceContext->pixelFormat == 0) return nullptr;
+  SDL_Window* currentWindow = SDL_GL_GetCurrentWindow();
+  SDL_GLContext currentContext = SDL_GL_GetCurrentContext();
+  SDL_GLContext context = SDL_GL_CreateContext(window->sdlWindow);
+  if (context == nullptr) return nullptr;
+  // SDL: SDL_GL_CreateContext makes the new context current; wglCreateContext does not.
+  SDL_GL_MakeCurrent(currentWindow, currentContext);
+  HGLRC made = new HGLRC__{context};
+  liveContexts.push_back(made);
+  return made;
+}
+
+BOOL WINAPI wglMakeCurrent(HDC deviceContext, HGLRC renderingContext) {
+  if (renderingContext == nullptr) {
+    return SDL_GL_MakeCurrent(SDL_GL_GetCurrentWindow(), nullptr) == 0;
+  }
+  HWND window = WindowFromDeviceContext(deviceContext);
+  if (window == nullptr || deviceContext->pixelFormat == 0 || !IsLiveContext(renderingContext)) {
+    return FALSE;
+  }
+  if (SDL_GL_MakeCurrent(window->sdlWindow, renderingContext->context) != 0) return FALSE;
+  // SDL: the swap interval belongs to the current context; 0 lets the loop run uncapped, as
+  // SwapBuffers on Windows does unless the driver is told otherwise.
+  SDL_GL_SetSwapInterval(0);
+  return TRUE;
+}
+
+BOOL WINAPI wglDeleteContext(HGLRC renderingContext) {
+  if (!IsLiveContext(renderingContext)) return FALSE;
+  if (SDL_GL_GetCurrentContext() == renderingContext->context) {
+    SDL_GL_MakeCurrent(SDL_GL_GetCurrentWindow(), nullptr);
+  }
+  SDL_GL_DeleteContext(renderingContext->context);
+  liveContexts.erase(std::find(liveContexts.begin(), liveContexts.end(), renderingContext));
+  delete renderingContext;
+  return TRUE;
+}
+
+BOOL WINAPI SwapBuffers(HDC deviceContext) {
+  HWND window = WindowFromDeviceContext(deviceContext);
+  if (window == nullptr || deviceContext->pixelFormat == 0) return FALSE;
+  SDL_GL_SwapWindow(window->sdlWindow);
+  return TRUE;
+}
+
+}  // extern "C"

@@ -1,0 +1,203 @@
+// Linux backend: windows over SDL windows. A popup is a borderless SDL window (fullscreen in
+// the display mode ChangeDisplaySettingsA asked for, if any); an overlapped window is a
+// decorated one. Frames follow Windows' metrics, so AdjustWindowRectEx and CreateWindowExA
+// agree on the client size.
+#include <algorithm>
+#include <vector>
+
+#include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/windows_1250.h"
+
+namespace {
+
+// Windows' frame metrics at 96 dots per inch.
+constexpr int kSizingFrame = 8;  // each side of a WS_THICKFRAME window
+constexpr int kFixedFrame = 3;   // each side of a captioned window without a sizing frame
+constexpr int kCaption = 23;     // the title bar, above the client area
+
+struct Frame {
+  int side;
+  int top;
+};
+
+Frame FrameOf(DWORD style) {
+  Frame frame{0, 0};
+  if (style & WS_THICKFRAME) {
+    frame.side = kSizingFrame;
+  } else if (style & WS_CAPTION) {
+    frame.side = kFixedFrame;
+  }
+  frame.top = frame.side;
+  if ((style & WS_CAPTION) == WS_CAPTION) frame.top += kCaption;
+  return frame;
+}
+
+Uint32 SdlFlagsOf(DWORD style) {
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+  if ((style & WS_CAPTION) != WS_CAPTION) flags |= SDL_WINDOW_BORDERLESS;
+  if (style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
+  if ((style & WS_POPUP) && RequestedDisplayMode() != nullptr) flags |= SDL_WINDOW_FULLSCREEN;
+  return flags;
+}
+
+std::vector<HWND> liveWindows;
+HWND focusWindow = nullptr;
+
+SDL_Window* MakeSdlWindow(const HWND__& w) {
+  SDL_Window* sdlWindow = SDL_CreateWindow(w.title.c_str(), w.clientX, w.clientY, w.clientWidth,
+                                           w.clientHeight, w.sdlFlags);
+  if (sdlWindow != nullptr && (w.sdlFlags & SDL_WINDOW_FULLSCREEN)) {
+    SDL_SetWindowDisplayMode(sdlWindow, RequestedDisplayMode());
+  }
+  return sdlWindow;
+}
+
+}  // namespace
+
+bool IsLiveWindow(HWND window) {
+  return window != nullptr &&
+         std::find(liveWindows.begin(), liveWindows.end(), window) != liveWindows.end();
+}
+
+HWND WindowFromSdlId(Uint32 sdlWindowId) {
+  for (HWND w : liveWindows) {
+    if (SDL_GetWindowID(w->sdlWindow) == sdlWindowId) return w;
+  }
+  return nullptr;
+}
+
+HWND WindowFromDeviceContext(HDC deviceContext) {
+  for (HWND w : liveWindows) {
+    if (&w->deviceContext == deviceContext) return w;
+  }
+  return nullptr;
+}
+
+LRESULT SendToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!IsLiveWindow(window)) return 0;
+  return window->procedure(window, message, wParam, lParam);
+}
+
+void SendClientSize(HWND window, WPARAM sizing) {
+  int width = 0, height = 0;
+  if (sizing != SIZE_MINIMIZED) SDL_GL_GetDrawableSize(window->sdlWindow, &width, &height);
+  const LPARAM size = static_cast<LPARAM>((static_cast<DWORD>(height & 0xFFFF) << 16) |
+                                          static_cast<DWORD>(width & 0xFFFF));
+  SendToWindow(window, WM_SIZE, sizing, size);
+}
+
+bool RemakeSdlWindow(HWND window) {
+  SDL_Window* remade = MakeSdlWindow(*window);
+  if (remade == nullptr) return false;
+  SDL_DestroyWindow(window->sdlWindow);
+  window->sdlWindow = remade;
+  return true;
+}
+
+void LeaveFullscreen() {
+  for (HWND w : liveWindows) {
+    if (!(w->sdlFlags & SDL_WINDOW_FULLSCREEN)) continue;
+    SDL_SetWindowFullscreen(w->sdlWindow, 0);
+    w->sdlFlags &= ~SDL_WINDOW_FULLSCREEN;
+  }
+}
+
+void NoteFocus(HWND window) { focusWindow = window; }
+
+void ForgetFocus(HWND window) {
+  if (focusWindow == window) focusWindow = nullptr;
+}
+
+extern "C" {
+
+// This backend has no menus, so the menu argument adds nothing.
+BOOL WINAPI AdjustWindowRectEx(RECT* rect, DWORD style, BOOL, DWORD) {
+  if (rect == nullptr) return FALSE;
+  const Frame frame = FrameOf(style);
+  rect->left -= frame.side;
+  rect->top -= frame.top;
+  rect->right += frame.side;
+  rect->bottom += frame.side;
+  return TRUE;
+}
+
+HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, int x,
+                            int y, int width, int height, HWND, HMENU, HINSTANCE instance,
+                            void*) {
+  const int classIndex = FindWindowClass(className, instance);
+  if (classIndex < 0) return nullptr;
+  const Frame frame = FrameOf(style);
+  HWND window = new HWND__{};
+  window->procedure = WindowClassProcedure(classIndex);
+  window->classIndex = classIndex;
+  window->deviceContext.window = window;
+  window->title = Utf8FromWindows1250(windowName != nullptr ? windowName : "");
+  // The position and size given are the outer window's; SDL takes the client area's.
+  window->clientX = x + frame.side;
+  window->clientY = y + frame.top;
+  window->clientWidth = std::max(1, width - 2 * frame.side);
+  window->clientHeight = std::max(1, height - frame.top - frame.side);
+  window->sdlFlags = SdlFlagsOf(style);
+  window->sdlWindow = MakeSdlWindow(*window);
+  if (window->sdlWindow == nullptr) {
+    delete window;
+    return nullptr;
+  }
+  liveWindows.push_back(window);
+  CountClassWindow(classIndex, +1);
+  SendClientSize(window, SIZE_RESTORED);
+  return window;
+}
+
+BOOL WINAPI DestroyWindow(HWND window) {
+  if (!IsLiveWindow(window)) return FALSE;
+  SendToWindow(window, WM_DESTROY, 0, 0);
+  ForgetFocus(window);
+  liveWindows.erase(std::find(liveWindows.begin(), liveWindows.end(), window));
+  CountClassWindow(window->classIndex, -1);
+  SDL_DestroyWindow(window->sdlWindow);
+  delete window;
+  return TRUE;
+}
+
+// Showing a hidden top-level window activates it and gives it the focus, as on Windows.
+BOOL WINAPI ShowWindow(HWND window, int showCommand) {
+  if (!IsLiveWindow(window)) return FALSE;
+  const bool wasVisible = (SDL_GetWindowFlags(window->sdlWindow) & SDL_WINDOW_SHOWN) != 0;
+  if (showCommand == SW_HIDE) {
+    SDL_HideWindow(window->sdlWindow);
+    ForgetFocus(window);
+  } else if (!wasVisible) {
+    SDL_ShowWindow(window->sdlWindow);
+    NoteFocus(window);
+    SendToWindow(window, WM_ACTIVATE, WA_ACTIVE, 0);
+  }
+  return wasVisible;
+}
+
+BOOL WINAPI SetForegroundWindow(HWND window) {
+  if (!IsLiveWindow(window)) return FALSE;
+  SDL_RaiseWindow(window->sdlWindow);
+  return TRUE;
+}
+
+HWND WINAPI SetFocus(HWND window) {
+  if (window != nullptr && !IsLiveWindow(window)) return nullptr;
+  HWND previous = focusWindow;
+  // SDL: X gives the input focus only to a mapped window; for a hidden one it is only noted.
+  if (window != nullptr) SDL_SetWindowInputFocus(window->sdlWindow);
+  focusWindow = window;
+  return previous;
+}
+
+HWND WINAPI GetFocus(void) { return focusWindow; }
+
+BOOL WINAPI GetClientRect(HWND window, RECT* rect) {
+  if (!IsLiveWindow(window) || rect == nullptr) return FALSE;
+  int width = 0, height = 0;
+  SDL_GL_GetDrawableSize(window->sdlWindow, &width, &height);
+  *rect = RECT{0, 0, width, height};
+  return TRUE;
+}
+
+}  // extern "C"
