@@ -30,3 +30,6 @@ stage "tests: asan"
 ctest --preset asan
 stage "tests: windows (Wine)"
 WINEPREFIX=$wine_prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" ctest --preset windows
+
+stage "benchmark: number text"
+build/linux/bin/number_text_bench --benchmark_min_time=0.2
