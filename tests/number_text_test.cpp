@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -140,7 +142,7 @@ TEST(NumberTextTest, WritesNothingPastTheTextBound) {
       std::vector<char> buffer(digits + 64, kSentinel);
       FormatSignificant(value, digits, buffer.data());
       const size_t bound = digits + 8;
-      const size_t length = strnlen(buffer.data(), buffer.size());
+      const size_t length = std::find(buffer.begin(), buffer.end(), '\0') - buffer.begin();
       EXPECT_LE(length, bound - 1);
       size_t firstTouched = buffer.size();
       for (size_t i = bound; i < buffer.size(); ++i) {
@@ -151,6 +153,15 @@ TEST(NumberTextTest, WritesNothingPastTheTextBound) {
       }
       EXPECT_EQ(buffer.size(), firstTouched) << "a byte past the " << bound << " allowed";
     }
+  }
+}
+
+TEST(NumberTextTest, GivesTheEmptyTextForDigitCountsBelowOne) {
+  for (int digits : {0, -1, -100}) {
+    SCOPED_TRACE("digits " + std::to_string(digits));
+    char buffer[8] = {'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x'};
+    FormatSignificant(62.25, digits, buffer);
+    EXPECT_EQ(std::string(1, '\0') + "xxxxxxx", std::string(buffer, sizeof buffer));
   }
 }
 

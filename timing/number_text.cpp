@@ -14,8 +14,8 @@ constexpr uint64_t kTenPower17 = 100000000000000000;
 constexpr uint64_t kTenPower18 = 1000000000000000000;
 
 // The big integers of the digit step stay below 2^1024 (the largest doubles) and below 2^850
-// (m x 5^341 for the smallest): 32 limbs of 32 bits, and one more that a shift writes into.
-constexpr int kMaxLimbs = 33;
+// (m x 5^341 for the smallest): 32 limbs of 32 bits.
+constexpr int kMaxLimbs = 32;
 
 constexpr uint32_t kFivePower13 = 1220703125;  // the largest power of five in 32 bits
 constexpr int kMaxFivePowerStep = 13;
@@ -72,6 +72,8 @@ void MultiplyByPowerOfFive(BigUnsigned& big, int power) {
   if (factor != 1) MultiplySmall(big, factor);
 }
 
+// The bits move within the low limbs first, then whole limbs move up; only the first step writes
+// one limb past the top, while the integer is still short.
 void ShiftLeft(BigUnsigned& big, int bits) {
   const int limbShift = bits / 32;
   const int bitShift = bits % 32;
