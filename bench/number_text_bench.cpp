@@ -1,8 +1,6 @@
 // FormatSignificant against snprintf's "%.3g" on frame-rate-like values: floats from 0 to
 // 100,000 widened to double, three significant digits. After the runs it prints how many times
 // longer snprintf takes than FormatSignificant (above 1: FormatSignificant is faster).
-#include "timing/number_text.h"
-
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -12,6 +10,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "timing/number_text.h"
 
 namespace {
 

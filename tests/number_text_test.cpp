@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -58,7 +58,7 @@ TEST(NumberTextTest, GivesTheTextOfEachExample) {
       {59.94f, 3, "59.9"},
       {60.0, 3, "60."},
       {62.25, 3, "62.3"},
-      {99.95, 3, "100."},  // the double is just above 99.95
+      {99.95, 3, "100."},   // the double is just above 99.95
       {99.95f, 3, "99.9"},  // the float is just below it
       {100.0, 3, "100"},
       {999.4f, 3, "999"},

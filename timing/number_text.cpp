@@ -19,13 +19,15 @@ constexpr int kMaxLimbs = 32;
 
 constexpr uint32_t kFivePower13 = 1220703125;  // the largest power of five in 32 bits
 constexpr int kMaxFivePowerStep = 13;
-constexpr uint32_t kTenPower9 = 1000000000;    // the largest power of ten in 32 bits
+constexpr uint32_t kTenPower9 = 1000000000;  // the largest power of ten in 32 bits
 constexpr int kMaxTenPowerStep = 9;
 constexpr int kHighDigits = kKeptDigits - kMaxTenPowerStep;  // of the 17, those above 10^9
 
 constexpr int kMantissaBits = 52;         // stored fraction bits of a double
 constexpr int kExponentBias = 1075;       // value = mantissa x 2^(biased exponent - kExponentBias)
 constexpr uint32_t kExponentAll = 0x7FF;  // biased exponent of infinities and NaNs
+constexpr uint64_t kFractionMask = (uint64_t{1} << kMantissaBits) - 1;
+constexpr int kSignBit = 63;
 
 struct BigUnsigned {
   uint32_t limb[kMaxLimbs];  // least significant first
@@ -184,7 +186,7 @@ uint64_t ScaledInteger(uint64_t mantissa, int binaryExponent, int scale) {
     }
     return BitsFrom(big, -shift);
   }
-  // Only values of 10^17 and more come here, and their binary exponent is positive.
+  // Only values of 2^60 and more come here, so the binary exponent is positive.
   ShiftLeft(big, binaryExponent);
   DivideByPowerOfTen(big, -scale);
   return BitsFrom(big, 0);
@@ -196,7 +198,7 @@ DecimalDigits ExactDigits(double value, uint64_t bits) {
   DecimalDigits result;
   result.negative = value < 0;
   const uint32_t biased = static_cast<uint32_t>(bits >> kMantissaBits) & kExponentAll;
-  const uint64_t fraction = bits & ((uint64_t{1} << kMantissaBits) - 1);
+  const uint64_t fraction = bits & kFractionMask;
   if (biased == 0 && fraction == 0) {
     result.exponent = 0;
     memcpy(result.digitText, "0", 2);
@@ -286,9 +288,12 @@ char* WriteExponential(const RoundedDigits& digits, int count, char* out) {
   return out;
 }
 
-// Infinities and NaNs: the marker shown whole, at most 7 characters.
-char* WriteMarker(double value, bool isNan, char* buffer) {
-  const char* marker = isNan ? "1.#QNAN" : (value < 0 ? "-1.#INF" : "1.#INF");
+// Infinities and NaNs: the marker shown whole, at most 7 characters. A NaN is never below zero,
+// so it has no sign.
+char* WriteMarker(uint64_t bits, char* buffer) {
+  const bool isNan = (bits & kFractionMask) != 0;
+  const bool negative = (bits >> kSignBit) != 0;
+  const char* marker = isNan ? "1.#QNAN" : (negative ? "-1.#INF" : "1.#INF");
   memcpy(buffer, marker, strlen(marker) + 1);
   return buffer;
 }
@@ -303,7 +308,7 @@ char* FormatSignificant(double value, int digits, char* buffer) {
   uint64_t bits;
   memcpy(&bits, &value, sizeof bits);
   if ((static_cast<uint32_t>(bits >> kMantissaBits) & kExponentAll) == kExponentAll) {
-    return WriteMarker(value, value != value, buffer);
+    return WriteMarker(bits, buffer);
   }
   const DecimalDigits exact = ExactDigits(value, bits);
   // The notation follows the 17-digit exponent and stays when the second rounding carries.
