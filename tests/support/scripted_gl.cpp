@@ -65,6 +65,12 @@ bool BindContext(ScriptedContext& context, ScriptedWindow& window) {
 
 }  // namespace
 
+// OSMesa: Mesa keeps a framebuffer per OSMesaMakeCurrent that it never frees; LeakSanitizer is
+// told so. Weak, so that the offscreen context's own copy of this may take its place.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
+  return "leak:libOSMesa.so\n";
+}
+
 void ResetScriptedGL() {
   ReleaseCurrent();
   for (ScriptedContext& context : scriptedContexts) {
