@@ -71,11 +71,18 @@ TEST_F(MainLoopTest, EscapeEndsAfterItsPassWhichPresentsNothingButStillSwitchesO
   }
 }
 
-TEST_F(MainLoopTest, MinimisedWindowStillPresentsAndStillActsOnEscape) {
+TEST_F(MainLoopTest, MinimisedWindowIsNotDrawnButStillPresentsAndActsOnEscape) {
   messageBoxAnswers = {IDNO};
+  float anglesWhenMinimised = 0.0f;
+  RunAfterIdlePasses(1, [&] {
+    EXPECT_EQ(framesInWindow, 1.0f);
+    anglesWhenMinimised = spinAngles.x;
+  });
   PostAfterIdlePasses(1, {ActivateMessage(true), SizeMessage(0, 0)});
-  RunAfterIdlePasses(4, [] {
+  RunAfterIdlePasses(4, [&] {
     EXPECT_EQ(windowActive, 0);
+    EXPECT_EQ(framesInWindow, 1.0f);
+    EXPECT_EQ(spinAngles.x, anglesWhenMinimised);
     EXPECT_EQ(presentedFrameCount, 4);
   });
   PostAfterIdlePasses(4, {KeyDownMessage(VK_ESCAPE)});
@@ -84,25 +91,36 @@ TEST_F(MainLoopTest, MinimisedWindowStillPresentsAndStillActsOnEscape) {
   EXPECT_EQ(Count("DestroyWindow"), 1);
 }
 
-TEST_F(MainLoopTest, F1SwitchRenewsTheWindowAndTimersAndKeepsHeldKeys) {
-  const int64_t kCounterAtSwitch = 5000000;
+TEST_F(MainLoopTest, F1SwitchRenewsTheWindowAndTimersAndKeepsKeysAnglesAndCounts) {
+  const int64_t kCounterAtSwitch = 1000000;  // 0.1 s on: the averaging window goes on
+  const float kEarlierWindowRate = 42.5f;
+  windowRate = kEarlierWindowRate;
   messageBoxAnswers = {IDNO};
+  float angleBeforeSwitch = 0.0f;
   PostAfterIdlePasses(0, {KeyDownMessage(kKeyH)});
-  RunAfterIdlePasses(1, [&] { scriptedClock.counter = kCounterAtSwitch; });
-  PostAfterIdlePasses(1, {KeyDownMessage(VK_F1)});
   RunAfterIdlePasses(2, [&] {
+    angleBeforeSwitch = spinAngles.x;
+    scriptedClock.counter = kCounterAtSwitch;
+  });
+  PostAfterIdlePasses(2, {KeyDownMessage(VK_F1)});
+  RunAfterIdlePasses(4, [&] {
     EXPECT_EQ(fullscreenMode, 1);
     EXPECT_EQ(windowHandles.window, scriptedWindows.back().handle);
     EXPECT_EQ(scriptedWindows.size(), 2u);
     EXPECT_FALSE(scriptedWindows[0].alive);
     EXPECT_EQ(KeyDownTable[kKeyH], 1);
     EXPECT_EQ(KeyDownTable[VK_F1], 0);
+    // Both timers started again at the switch; the clock has stood still since.
     EXPECT_EQ(windowTimer.startCount, kCounterAtSwitch);
     EXPECT_EQ(frameTimer.startCount, kCounterAtSwitch);
+    // Four frames, two on each side of the switch, counted and turned on from where they were.
+    EXPECT_EQ(framesInWindow, 4.0f);
+    EXPECT_NEAR(spinAngles.x, 2 * angleBeforeSwitch, 1e-5);
+    EXPECT_EQ(windowRate, kEarlierWindowRate);
   });
   // Auto-repeat: another key-down while F1 is held switches once more.
-  PostAfterIdlePasses(2, {KeyDownMessage(VK_F1)});
-  PostAfterIdlePasses(4, {CloseMessage()});
+  PostAfterIdlePasses(4, {KeyDownMessage(VK_F1)});
+  PostAfterIdlePasses(6, {CloseMessage()});
 
   EXPECT_EQ(RunWinMain(), 0);
   EXPECT_EQ(CallsNamed(kWindowCalls),
@@ -112,7 +130,7 @@ TEST_F(MainLoopTest, F1SwitchRenewsTheWindowAndTimersAndKeepsHeldKeys) {
   EXPECT_EQ(CallsNamed({"hwnd1 <- WM_DESTROY", "hwnd2 <- WM_DESTROY", "PostQuitMessage"}),
             (std::vector<std::string>{"hwnd1 <- WM_DESTROY", "hwnd2 <- WM_DESTROY",
                                       "PostQuitMessage(0)"}));
-  EXPECT_EQ(scriptedIdlePasses, 4);
+  EXPECT_EQ(scriptedIdlePasses, 6);
   EXPECT_EQ(KeyDownTable[kKeyH], 1);
   ExpectAllReleased();
 }

@@ -72,7 +72,8 @@ extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
 }
 
 void ResetScriptedGL() {
-  ReleaseCurrent();
+  // Only a scripted context is released; an offscreen one a test made current stays current.
+  if (currentContext) ReleaseCurrent();
   for (ScriptedContext& context : scriptedContexts) {
     if (context.alive) OSMesaDestroyContext(context.mesa);
   }

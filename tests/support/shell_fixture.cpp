@@ -93,6 +93,10 @@ void ShellTest::SetUp() {
   fullscreenMode = 1;
   windowActive = 1;
   windowHandles = WindowHandles{};
+  spinAngles = SpinAngles{};
+  frameRate = 0.0f;
+  windowRate = 0.0f;
+  framesInWindow = 0.0f;
   // As before the program's first opening: the request's bits not filled yet.
   pixelFormatRequest.cColorBits = 0;
   pixelFormatRequest.cDepthBits = 0;
