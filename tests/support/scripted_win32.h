@@ -9,6 +9,7 @@
 #include <stdint.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,9 @@ ScriptedMessage CloseMessage();
 // Once `passes` idle passes have been made (PeekMessageA found the queue empty that often),
 // the next PeekMessageA posts `messages` to the render window, the newest live window.
 void PostAfterIdlePasses(int passes, const std::vector<ScriptedMessage>& messages);
+// At the same point, before the messages are posted, runs `action` (to look at the program's
+// state between passes, or to change the clocks).
+void RunAfterIdlePasses(int passes, const std::function<void()>& action);
 
 extern int scriptedIdlePasses;      // PeekMessageA calls that found the queue empty
 extern int scriptedIdlePassLimit;   // past this the test fails and the loop gets WM_QUIT

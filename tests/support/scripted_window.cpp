@@ -40,7 +40,11 @@ struct RegisteredClass {
 
 std::map<std::string, RegisteredClass> registeredClasses;  // by class name
 std::deque<MSG> postedMessages;
-std::map<int, std::vector<ScriptedMessage>> messageScript;  // by idle passes made
+struct ScriptedPass {
+  std::vector<std::function<void()>> actions;
+  std::vector<ScriptedMessage> messages;
+};
+std::map<int, ScriptedPass> messageScript;  // by idle passes made
 bool quitPosted = false;
 int quitCode = 0;
 
@@ -101,7 +105,10 @@ HWND RenderWindow() {
 void PostScriptedMessagesDue() {
   auto due = messageScript.find(scriptedIdlePasses);
   if (due == messageScript.end()) return;
-  for (const ScriptedMessage& message : due->second) {
+  const ScriptedPass pass = due->second;
+  messageScript.erase(due);
+  for (const auto& action : pass.actions) action();
+  for (const ScriptedMessage& message : pass.messages) {
     MSG posted{};
     posted.hwnd = RenderWindow();
     posted.message = message.message;
@@ -109,7 +116,6 @@ void PostScriptedMessagesDue() {
     posted.lParam = message.lParam;
     postedMessages.push_back(posted);
   }
-  messageScript.erase(due);
 }
 
 // A loop that does not end by itself fails the test and is handed a quit message; one that
@@ -156,8 +162,12 @@ ScriptedMessage ActivateMessage(bool minimised) {
 ScriptedMessage CloseMessage() { return ScriptedMessage{WM_CLOSE, 0, 0}; }
 
 void PostAfterIdlePasses(int passes, const std::vector<ScriptedMessage>& messages) {
-  std::vector<ScriptedMessage>& due = messageScript[passes];
+  std::vector<ScriptedMessage>& due = messageScript[passes].messages;
   due.insert(due.end(), messages.begin(), messages.end());
+}
+
+void RunAfterIdlePasses(int passes, const std::function<void()>& action) {
+  messageScript[passes].actions.push_back(action);
 }
 
 bool IsClassRegistered(const char* className) { return registeredClasses.count(className) != 0; }
@@ -404,7 +414,9 @@ void WINAPI PostQuitMessage(int exitCode) {
 
 LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM) {
   LogCall("DefWindowProcA(" + HandleText(window) + ", " + MessageText(message) + ")");
-  return 0;
+  long result = 0;
+  TakeScriptedResult("DefWindowProcA", &result);
+  return result;
 }
 
 }  // extern "C"

@@ -1,0 +1,118 @@
+// The shell with the real renderer and font loader: a missing font sheet ends the start with
+// both messages after the teardown, a presented frame shows the cube and the readouts, and a
+// size message reaches the view.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "app/main_loop.h"
+#include "app/render_window.h"
+#include "tests/support/scripted_win32.h"
+#include "tests/support/shell_fixture.h"
+
+namespace {
+
+const std::string kFontSheetBox =
+    Box("Chyba na\xE8\xEDtania obr\xE1zka.", "data/font.bmp", "MB_OK|MB_ICONERROR");
+const std::string kInitialisationBox = SetupErrorBox("Chyba pri inicializ\xE1" "cii.");
+
+// Runs the test in an empty directory, where there is no data/font.bmp.
+class WithoutFontSheet {
+ public:
+  WithoutFontSheet() {
+    char pattern[] = "/tmp/velmora-shell-XXXXXX";
+    EXPECT_NE(getcwd(previous_, sizeof(previous_)), nullptr);
+    const char* made = mkdtemp(pattern);
+    EXPECT_NE(made, nullptr);
+    empty_ = made ? made : "";
+    EXPECT_EQ(chdir(empty_.c_str()), 0);
+  }
+  ~WithoutFontSheet() {
+    EXPECT_EQ(chdir(previous_), 0);
+    rmdir(empty_.c_str());
+  }
+
+ private:
+  char previous_[4096] = {};
+  std::string empty_;
+};
+
+using ShellFrameTest = ShellTest;
+
+struct MissingSheetCase {
+  const char* name;
+  int startAnswer;
+  std::vector<std::string> fromFontBox;  // window calls and boxes from the sheet's own box on
+};
+
+TEST_F(ShellFrameTest, MissingFontSheetShowsBothBoxesAroundTheTeardownAndEndsWithZero) {
+  const MissingSheetCase cases[] = {
+      {"windowed", IDNO, Joined({{kFontSheetBox}, WindowedClosing(1), {kInitialisationBox}})},
+      // The sheet's box comes while the display is still switched; the closing one after.
+      {"fullscreen", IDYES, Joined({{kFontSheetBox}, FullscreenClosing(1), {kInitialisationBox}})},
+  };
+  for (const MissingSheetCase& row : cases) {
+    SCOPED_TRACE(row.name);
+    SetUp();
+    WithoutFontSheet emptyDirectory;
+    messageBoxAnswers = {row.startAnswer};
+    const std::vector<std::string> opening =
+        row.startAnswer == IDYES ? FullscreenOpening(1) : WindowedOpening(1);
+
+    EXPECT_EQ(RunWinMain(), 0);
+    EXPECT_EQ(CallsNamed(kWindowCalls), Joined({{kQuestionBox}, opening, row.fromFontBox}));
+    EXPECT_EQ(presentedFrameCount, 0);
+    ExpectAllReleased();
+  }
+}
+
+bool IsWhite(const Rgb& pixel) { return pixel.r == 255 && pixel.g == 255 && pixel.b == 255; }
+bool IsBlack(const Rgb& pixel) { return pixel.r == 0 && pixel.g == 0 && pixel.b == 0; }
+
+// Pixels of the last presented frame in rows [top, bottom) counted from the top and columns
+// [left, right) that `test` accepts.
+template <typename Test>
+int CountPixels(int left, int top, int right, int bottom, Test test) {
+  int count = 0;
+  for (int row = top; row < bottom; ++row) {
+    for (int x = left; x < right; ++x) {
+      if (test(PresentedPixel(x, presentedFrame.height - 1 - row))) ++count;
+    }
+  }
+  return count;
+}
+
+TEST_F(ShellFrameTest, PresentedFrameShowsTheCubeInTheMiddleAndTheReadoutsOnTop) {
+  messageBoxAnswers = {IDNO};
+  PostAfterIdlePasses(3, {CloseMessage()});
+  EXPECT_EQ(RunWinMain(), 0);
+  ASSERT_EQ(presentedFrameCount, 3);
+  ASSERT_EQ(presentedFrame.width, 800);
+  ASSERT_EQ(presentedFrame.height, 600);
+
+  // The two readouts take the first two text rows, 16 pixels each, from the left edge.
+  EXPECT_GT(CountPixels(0, 0, 400, 32, IsWhite), 100);
+  // The cube covers the middle with the sheet's texels, not only the black clear colour.
+  EXPECT_GT(CountPixels(350, 250, 450, 350, [](const Rgb& p) { return !IsBlack(p); }), 100);
+  // Below the cube there is nothing but the clear colour.
+  EXPECT_EQ(CountPixels(0, 560, 800, 600, [](const Rgb& p) { return !IsBlack(p); }), 0);
+}
+
+TEST_F(ShellFrameTest, SizeMessageSetsTheViewFromTheLowAndHighWords) {
+  windowHandles.instance = kTestInstance;
+  ASSERT_TRUE(OpenRenderWindow("Velmora", 800, 600, 16, false));
+  // Bits above the low 32 of lParam are not part of the size.
+  const LPARAM sizeWithHighBits =
+      static_cast<LPARAM>((uint64_t{0x5A5A} << 32) | (uint64_t{480} << 16) | 640);
+  EXPECT_EQ(RenderWindowProc(windowHandles.window, WM_SIZE, 0, sizeWithHighBits), 0);
+  GLint viewport[4] = {};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(viewport[2], 640);
+  EXPECT_EQ(viewport[3], 480);
+  CloseRenderWindow();
+}
+
+}  // namespace

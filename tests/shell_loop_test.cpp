@@ -1,0 +1,265 @@
+// The main loop and the window procedure through the real WinMain: messages before frames,
+// Escape and F1 (also together, also minimised), what an F1 switch renews and keeps, a failed
+// reopening, closing the window, and the window procedure's handling of each message.
+#include <gtest/gtest.h>
+#include <gtest/gtest-spi.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "app/main_loop.h"
+#include "app/render_window.h"
+#include "render/frame.h"
+#include "tests/support/scripted_clock.h"
+#include "tests/support/scripted_win32.h"
+#include "tests/support/shell_fixture.h"
+#include "timing/interval_timer.h"
+
+namespace {
+
+const WPARAM kKeyH = 0x48;
+const WPARAM kKeyA = 0x41;
+const WPARAM kKeyF10 = 0x79;
+HWND const kSomeWindow = reinterpret_cast<HWND>(kWindowHandleBase + 1);
+
+using MainLoopTest = ShellTest;
+using WindowProcedureTest = ShellTest;
+
+int Count(const std::string& function) {
+  return static_cast<int>(CallsNamed({function}).size());
+}
+
+TEST_F(MainLoopTest, PendingMessagesAreHandledBeforeTheNextFrameAndClosingEndsWithZero) {
+  messageBoxAnswers = {IDNO};
+  PostAfterIdlePasses(1, {KeyDownMessage(kKeyA), KeyUpMessage(kKeyA), CloseMessage()});
+  EXPECT_EQ(RunWinMain(), 0);
+  EXPECT_EQ(CallsNamed({"SwapBuffers", "DispatchMessageA", "PostQuitMessage", "DestroyWindow"}),
+            (std::vector<std::string>{"SwapBuffers(hdc1)", "DispatchMessageA(WM_KEYDOWN)",
+                                      "DispatchMessageA(WM_KEYUP)", "DispatchMessageA(WM_CLOSE)",
+                                      "PostQuitMessage(0)", "DestroyWindow(hwnd1)"}));
+  EXPECT_EQ(Count("TranslateMessage"), 3);
+  EXPECT_EQ(Count("UnregisterClassA"), 1);
+  ExpectAllReleased();
+}
+
+struct EndingKeys {
+  const char* name;
+  std::vector<ScriptedMessage> keys;
+  int windowsOpened;
+};
+
+TEST_F(MainLoopTest, EscapeEndsAfterItsPassWhichPresentsNothingButStillSwitchesOnF1) {
+  const EndingKeys cases[] = {
+      {"Escape", {KeyDownMessage(VK_ESCAPE)}, 1},
+      {"Escape and F1", {KeyDownMessage(VK_ESCAPE), KeyDownMessage(VK_F1)}, 2},
+  };
+  for (const EndingKeys& ending : cases) {
+    SCOPED_TRACE(ending.name);
+    SetUp();
+    messageBoxAnswers = {IDNO};
+    PostAfterIdlePasses(2, ending.keys);
+    // The key-down message retrieved last carries VK_ESCAPE or VK_F1; the exit code is still 0.
+    EXPECT_EQ(RunWinMain(), 0);
+    EXPECT_EQ(scriptedIdlePasses, 3);
+    EXPECT_EQ(presentedFrameCount, 2);
+    EXPECT_EQ(static_cast<int>(scriptedWindows.size()), ending.windowsOpened);
+    EXPECT_EQ(Count("DestroyWindow"), ending.windowsOpened);
+    EXPECT_EQ(Count("UnregisterClassA"), ending.windowsOpened);
+    EXPECT_EQ(KeyDownTable[VK_F1], 0);
+    ExpectAllReleased();
+  }
+}
+
+TEST_F(MainLoopTest, MinimisedWindowIsNotDrawnButStillPresentsAndActsOnEscape) {
+  messageBoxAnswers = {IDNO};
+  float anglesWhenMinimised = 0.0f;
+  RunAfterIdlePasses(1, [&] {
+    EXPECT_EQ(framesInWindow, 1.0f);
+    anglesWhenMinimised = spinAngles.x;
+  });
+  PostAfterIdlePasses(1, {ActivateMessage(true), SizeMessage(0, 0)});
+  RunAfterIdlePasses(4, [&] {
+    EXPECT_EQ(windowActive, 0);
+    EXPECT_EQ(framesInWindow, 1.0f);
+    EXPECT_EQ(spinAngles.x, anglesWhenMinimised);
+    EXPECT_EQ(presentedFrameCount, 4);
+  });
+  PostAfterIdlePasses(4, {KeyDownMessage(VK_ESCAPE)});
+  EXPECT_EQ(RunWinMain(), 0);
+  EXPECT_EQ(presentedFrameCount, 4);
+  EXPECT_EQ(Count("DestroyWindow"), 1);
+}
+
+TEST_F(MainLoopTest, F1SwitchRenewsTheWindowAndTimersAndKeepsKeysAnglesAndCounts) {
+  const int64_t kCounterAtSwitch = 1000000;  // 0.1 s on: the averaging window goes on
+  const float kEarlierWindowRate = 42.5f;
+  windowRate = kEarlierWindowRate;
+  messageBoxAnswers = {IDNO};
+  float angleBeforeSwitch = 0.0f;
+  PostAfterIdlePasses(0, {KeyDownMessage(kKeyH)});
+  RunAfterIdlePasses(2, [&] {
+    angleBeforeSwitch = spinAngles.x;
+    scriptedClock.counter = kCounterAtSwitch;
+  });
+  PostAfterIdlePasses(2, {KeyDownMessage(VK_F1)});
+  RunAfterIdlePasses(4, [&] {
+    EXPECT_EQ(fullscreenMode, 1);
+    EXPECT_EQ(windowHandles.window, scriptedWindows.back().handle);
+    EXPECT_EQ(scriptedWindows.size(), 2u);
+    EXPECT_FALSE(scriptedWindows[0].alive);
+    EXPECT_EQ(KeyDownTable[kKeyH], 1);
+    EXPECT_EQ(KeyDownTable[VK_F1], 0);
+    // Both timers started again at the switch; the clock has stood still since.
+    EXPECT_EQ(windowTimer.startCount, kCounterAtSwitch);
+    EXPECT_EQ(frameTimer.startCount, kCounterAtSwitch);
+    // Four frames, two on each side of the switch, counted and turned on from where they were.
+    EXPECT_EQ(framesInWindow, 4.0f);
+    EXPECT_NEAR(spinAngles.x, 2 * angleBeforeSwitch, 1e-5);
+    EXPECT_EQ(windowRate, kEarlierWindowRate);
+  });
+  // Auto-repeat: another key-down while F1 is held switches once more.
+  PostAfterIdlePasses(4, {KeyDownMessage(VK_F1)});
+  PostAfterIdlePasses(6, {CloseMessage()});
+
+  EXPECT_EQ(RunWinMain(), 0);
+  EXPECT_EQ(CallsNamed(kWindowCalls),
+            Joined({{kQuestionBox}, WindowedOpening(1), WindowedClosing(1), FullscreenOpening(2),
+                    FullscreenClosing(2), WindowedOpening(3), WindowedClosing(3)}));
+  // Each switch destroyed a window, and the program went on; only the close request quit.
+  EXPECT_EQ(CallsNamed({"hwnd1 <- WM_DESTROY", "hwnd2 <- WM_DESTROY", "PostQuitMessage"}),
+            (std::vector<std::string>{"hwnd1 <- WM_DESTROY", "hwnd2 <- WM_DESTROY",
+                                      "PostQuitMessage(0)"}));
+  EXPECT_EQ(scriptedIdlePasses, 6);
+  EXPECT_EQ(KeyDownTable[kKeyH], 1);
+  ExpectAllReleased();
+}
+
+struct ReopeningFailure {
+  const char* function;
+  int occurrence;
+  std::vector<std::string> lastCalls;  // from the failing call to the end of the run
+};
+
+TEST_F(MainLoopTest, FailedReopeningEndsWithZeroAndNoFurtherTeardown) {
+  const std::string unregister = "UnregisterClassA(OpenGL, 0x400000)";
+  const ReopeningFailure failures[] = {
+      {"RegisterClassExA", 2,
+       {"RegisterClassExA(OpenGL)", SetupErrorBox("Chyba pri registracii triedy okna.")}},
+      {"CreateWindowExA", 2,
+       {"CreateWindowExA(WS_EX_APPWINDOW, OpenGL, \"Velmora\", "
+        "WS_POPUP|WS_CLIPSIBLINGS|WS_CLIPCHILDREN, 0, 0, 800x600, NULL, NULL, 0x400000, NULL)",
+        "ChangeDisplaySettingsA(NULL, 0)", "ShowCursor(TRUE)", unregister,
+        SetupErrorBox("Chyba pri tvorbe okna.")}},
+      {"wglCreateContext", 2,
+       {"wglCreateContext(hdc2)", "ChangeDisplaySettingsA(NULL, 0)", "ShowCursor(TRUE)",
+        "ReleaseDC(hwnd2, hdc2)", "DestroyWindow(hwnd2)", unregister,
+        SetupErrorBox("Nejde vytvorit GL Rendering Context.")}},
+  };
+  for (const ReopeningFailure& failure : failures) {
+    SCOPED_TRACE(failure.function);
+    SetUp();
+    messageBoxAnswers = {IDNO};
+    ScriptResult(failure.function, 0, failure.occurrence);
+    PostAfterIdlePasses(1, {KeyDownMessage(VK_F1)});
+
+    EXPECT_EQ(RunWinMain(), 0);
+    const std::vector<std::string> calls = CallsNamed(kWindowCalls);
+    ASSERT_GE(calls.size(), failure.lastCalls.size());
+    EXPECT_EQ(std::vector<std::string>(calls.end() - failure.lastCalls.size(), calls.end()),
+              failure.lastCalls);
+    EXPECT_EQ(Count("DestroyWindow"), 1 + (failure.function == std::string("wglCreateContext")));
+    EXPECT_EQ(scriptedIdlePasses, 2);
+    EXPECT_EQ(windowHandles.window, nullptr);
+    EXPECT_EQ(windowHandles.deviceContext, nullptr);
+    EXPECT_EQ(windowHandles.renderingContext, nullptr);
+    EXPECT_EQ(scriptedCursorCount, 0);
+    EXPECT_EQ(scriptedDisplayMode.width, scriptedDesktopMode.width);
+  }
+}
+
+TEST_F(MainLoopTest, LoopThatNeverEndsFailsTheTestInsteadOfHanging) {
+  scriptedIdlePassLimit = 5;
+  messageBoxAnswers = {IDNO};
+  int exitCode = 0;
+  EXPECT_NONFATAL_FAILURE(exitCode = RunWinMain(), "still running after 5 idle passes");
+  // The quit message's own exit code is what WinMain returns.
+  EXPECT_EQ(exitCode, kGuardExitCode);
+  ExpectAllReleased();
+}
+
+struct KeyMessage {
+  const char* name;
+  UINT message;
+  WPARAM key;
+  uint8_t before;    // the entry of `key` (when it has one) before the message
+  int changedEntry;  // -1: no entry changes
+  uint8_t after;
+  bool passedOn;  // given to DefWindowProcA
+};
+
+TEST_F(WindowProcedureTest, KeyMessagesWriteOnlyTheirOwnEntry) {
+  const LRESULT kDefaultResult = 1234;
+  const KeyMessage cases[] = {
+      {"key down", WM_KEYDOWN, kKeyH, 0, kKeyH, 1, false},
+      {"repeated key down", WM_KEYDOWN, kKeyH, 1, kKeyH, 1, false},
+      {"key up", WM_KEYUP, kKeyH, 1, kKeyH, 0, false},
+      {"last code", WM_KEYDOWN, 0xFF, 0, 0xFF, 1, false},
+      {"code 256 + Escape dropped", WM_KEYDOWN, 0x100 + VK_ESCAPE, 0, -1, 0, false},
+      {"largest code dropped", WM_KEYUP, ~WPARAM{0}, 0, -1, 0, false},
+      {"Alt key down not recorded", WM_SYSKEYDOWN, kKeyF10, 0, -1, 0, true},
+      {"Alt key up not recorded", WM_SYSKEYUP, VK_MENU, 1, -1, 0, true},
+  };
+  for (const KeyMessage& row : cases) {
+    SCOPED_TRACE(row.name);
+    SetUp();
+    if (row.key < sizeof(KeyDownTable)) KeyDownTable[row.key] = row.before;
+    uint8_t expected[sizeof(KeyDownTable)];
+    memcpy(expected, KeyDownTable, sizeof(expected));
+    if (row.changedEntry >= 0) expected[row.changedEntry] = row.after;
+    ScriptResult("DefWindowProcA", kDefaultResult);
+
+    EXPECT_EQ(RenderWindowProc(kSomeWindow, row.message, row.key, 1),
+              row.passedOn ? kDefaultResult : 0);
+    EXPECT_EQ(std::vector<uint8_t>(KeyDownTable, KeyDownTable + sizeof(KeyDownTable)),
+              std::vector<uint8_t>(expected, expected + sizeof(expected)));
+    EXPECT_EQ(Count("DefWindowProcA"), row.passedOn ? 1 : 0);
+  }
+}
+
+struct Activation {
+  const char* name;
+  WPARAM wParam;
+  uint8_t before;
+  uint8_t after;
+};
+
+TEST_F(WindowProcedureTest, ActivationKeepsDrawingUnlessMinimised) {
+  const WPARAM kMinimised = WPARAM{1} << 16;
+  const Activation cases[] = {
+      {"activated", WA_ACTIVE, 0, 1},
+      {"lost the focus", WA_INACTIVE, 1, 1},
+      {"minimised", kMinimised | WA_INACTIVE, 1, 0},
+      {"activated while minimised", kMinimised | WA_ACTIVE, 1, 0},
+  };
+  for (const Activation& row : cases) {
+    SCOPED_TRACE(row.name);
+    SetUp();
+    windowActive = row.before;
+    EXPECT_EQ(RenderWindowProc(kSomeWindow, WM_ACTIVATE, row.wParam, 0), 0);
+    EXPECT_EQ(windowActive, row.after);
+    EXPECT_EQ(Count("DefWindowProcA"), 0);
+  }
+}
+
+TEST_F(WindowProcedureTest, CloseRequestQuitsWithoutDestroyingAndOtherMessagesArePassedOn) {
+  EXPECT_EQ(RenderWindowProc(kSomeWindow, WM_CLOSE, 0, 0), 0);
+  ScriptResult("DefWindowProcA", 77);
+  EXPECT_EQ(RenderWindowProc(kSomeWindow, WM_DESTROY, 0, 0), 77);
+  EXPECT_EQ(RenderWindowProc(kSomeWindow, 0x0400u, 5, 6), 0);
+  EXPECT_EQ(scriptedCalls, (std::vector<std::string>{"PostQuitMessage(0)",
+                                                     "DefWindowProcA(hwnd1, WM_DESTROY)",
+                                                     "DefWindowProcA(hwnd1, 0x0400)"}));
+}
+
+}  // namespace
