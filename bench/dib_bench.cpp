@@ -33,8 +33,8 @@ uint8_t PatternIndex(int32_t x, int32_t y) {
 std::vector<DibColour> Palette256() {
   std::vector<DibColour> palette;
   for (int i = 0; i < 256; ++i) {
-    palette.push_back({static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i),
-                       static_cast<uint8_t>(i * 7)});
+    palette.push_back(
+        {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 7)});
   }
   return palette;
 }

@@ -52,8 +52,8 @@ class Bmp2PpmTest : public testing::Test {
 
   // Runs the tool on path; the folder is our own, so its name needs no more than quotes.
   ToolRun Run(const std::string& path) const {
-    const std::string command = std::string("'") + BMP2PPM_PATH + "' '" + path + "' >'" +
-                                folder_ + "/out' 2>'" + folder_ + "/err'";
+    const std::string command = std::string("'") + BMP2PPM_PATH + "' '" + path + "' >'" + folder_ +
+                                "/out' 2>'" + folder_ + "/err'";
     const int status = system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadWhole(folder_ + "/out"),
             ReadWhole(folder_ + "/err")};
@@ -66,12 +66,11 @@ TEST_F(Bmp2PpmTest, WritesTheImageTopRowFirst) {
   for (const DibSample& sample : DibSamples()) {
     if (sample.name != "RLE8") continue;
     WriteInput(sample.file);
-    std::string expected = "P6\n" + std::to_string(sample.width) + " " +
-                           std::to_string(sample.height) + "\n255\n";
+    std::string expected =
+        "P6\n" + std::to_string(sample.width) + " " + std::to_string(sample.height) + "\n255\n";
     const size_t rowBytes = static_cast<size_t>(sample.width) * 3;
     for (int32_t y = sample.height - 1; y >= 0; --y) {
-      expected.append(reinterpret_cast<const char*>(sample.pixels.data()) + y * rowBytes,
-                      rowBytes);
+      expected.append(reinterpret_cast<const char*>(sample.pixels.data()) + y * rowBytes, rowBytes);
     }
     const ToolRun run = Run(Input());
     EXPECT_EQ(0, run.status);

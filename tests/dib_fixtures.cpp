@@ -119,13 +119,13 @@ DibFields RunLengthFields(int32_t width, int32_t height, uint16_t bitsPerPixel,
 // and the end of the bitmap.
 DibSample Rle8Sample() {
   const Bytes stream = {
-      3, 1,                 // row 0: red x 3
-      0, 2, 1, 1,           // delta: 1 right, 1 up, to (4, 1)
-      1, 2,                 // green
-      0, 0,                 // end of line, to (0, 2)
-      0, 3, 3, 2, 1, 0,     // absolute: blue, green, red, pad byte
-      2, 0,                 // white x 2
-      0, 1,                 // end of bitmap
+      3, 1,              // row 0: red x 3
+      0, 2, 1, 1,        // delta: 1 right, 1 up, to (4, 1)
+      1, 2,              // green
+      0, 0,              // end of line, to (0, 2)
+      0, 3, 3, 2, 1, 0,  // absolute: blue, green, red, pad byte
+      2, 0,              // white x 2
+      0, 1,              // end of bitmap
   };
   const DibColour K = kBlack, R = kRed, G = kGreen, B = kBlue, W = kWhite;
   return {"RLE8", BuildDib(RunLengthFields(5, 3, 8, 1, 4, stream)), 5, 3,
@@ -136,12 +136,12 @@ DibSample Rle8Sample() {
 // two colours, a delta, and the end of the bitmap.
 DibSample Rle4Sample() {
   const Bytes stream = {
-      0, 5, 0x12, 0x31, 0x20, 0,  // row 0, absolute: red, green, blue, red, green, pad byte
-      0, 0,                       // end of line
-      2, 0x33,                    // blue x 2
-      0, 2, 1, 0,                 // delta: 1 right
-      2, 0x12,                    // red, green
-      0, 1,                       // end of bitmap
+      0, 5,    0x12, 0x31, 0x20, 0,  // row 0, absolute: red, green, blue, red, green, pad byte
+      0, 0,                          // end of line
+      2, 0x33,                       // blue x 2
+      0, 2,    1,    0,              // delta: 1 right
+      2, 0x12,                       // red, green
+      0, 1,                          // end of bitmap
   };
   const DibColour K = kBlack, R = kRed, G = kGreen, B = kBlue;
   return {"RLE4", BuildDib(RunLengthFields(5, 2, 4, 2, 16, stream)), 5, 2,

@@ -39,7 +39,7 @@ class FontSheetTest : public testing::Test {
   const uint8_t* CellPixel(int cell, int x, int y) const {
     const int sheetX = cell % kCellsPerRow * kCellPixels + x;
     const int sheetY = cell / kCellsPerRow * kCellPixels + y;  // from the top
-    const int row = kSheetPixels - 1 - sheetY;                  // the block is bottom row first
+    const int row = kSheetPixels - 1 - sheetY;                 // the block is bottom row first
     return image_->pixels + (static_cast<size_t>(row) * kSheetPixels + sheetX) * 3;
   }
 

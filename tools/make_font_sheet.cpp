@@ -19,15 +19,15 @@ const char* const kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-B
 const int kSheetPixels = 256;
 const int kCellPixels = 16;
 const int kCellsPerRow = kSheetPixels / kCellPixels;
-const int kSetCells = 128;     // cells of one glyph set
-const int kFirstChar = 32;     // the character in the first cell of a set
-const int kLastChar = 126;     // the last character with a glyph; 127 stays empty
-const int kTextAdvance = 11;   // pixels from one character to the next when printed
+const int kSetCells = 128;    // cells of one glyph set
+const int kFirstChar = 32;    // the character in the first cell of a set
+const int kLastChar = 126;    // the last character with a glyph; 127 stays empty
+const int kTextAdvance = 11;  // pixels from one character to the next when printed
 
 // Ink stays inside these columns and rows of its cell, counted from the cell's top left, so
 // that each cell keeps a black border, printed neighbours do not touch and descenders fit.
 const int kInkLeft = 1;
-const int kInkRight = 10;   // last column with ink
+const int kInkRight = 10;  // last column with ink
 const int kInkTop = 1;
 const int kInkBottom = 14;  // last row with ink
 const int kInkColumns = kInkRight - kInkLeft + 1;
