@@ -26,13 +26,13 @@ const uint8_t kRleDelta = 2;
 const int kMaxPaletteEntries = 256;
 
 struct DibLayout {
-  int32_t width;          // pixels
-  int32_t height;         // pixels, > 0: rows stored bottom row first
-  uint32_t bitsPerPixel;  // 1, 4, 8, 16, 24 or 32
-  uint32_t compression;   // kCompressionNone, kCompressionRle8 or kCompressionRle4
+  int32_t width;                           // pixels
+  int32_t height;                          // pixels, > 0: rows stored bottom row first
+  uint32_t bitsPerPixel;                   // 1, 4, 8, 16, 24 or 32
+  uint32_t compression;                    // kCompressionNone, kCompressionRle8 or kCompressionRle4
   uint8_t palette[kMaxPaletteEntries][3];  // R,G,B; entries the file does not give are black
-  const uint8_t* data;  // the pixel data, up to the end of the file
-  size_t dataSize;      // bytes
+  const uint8_t* data;                     // the pixel data, up to the end of the file
+  size_t dataSize;                         // bytes
 };
 
 uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
@@ -44,8 +44,8 @@ uint32_t ReadU32(const uint8_t* p) {
 bool IsAcceptedEncoding(uint32_t bitsPerPixel, uint32_t compression) {
   switch (compression) {
     case kCompressionNone:
-      return bitsPerPixel == 1 || bitsPerPixel == 4 || bitsPerPixel == 8 ||
-             bitsPerPixel == 16 || bitsPerPixel == 24 || bitsPerPixel == 32;
+      return bitsPerPixel == 1 || bitsPerPixel == 4 || bitsPerPixel == 8 || bitsPerPixel == 16 ||
+             bitsPerPixel == 24 || bitsPerPixel == 32;
     case kCompressionRle8:
       return bitsPerPixel == 8;
     case kCompressionRle4:

@@ -31,5 +31,19 @@ ctest --preset asan
 stage "tests: windows (Wine)"
 WINEPREFIX=$wine_prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" ctest --preset windows
 
-stage "benchmark: number text"
+stage "fuzz: DIB decoder, 60 s"
+fuzz_dir=$(mktemp -d)
+mkdir "$fuzz_dir/corpus" "$fuzz_dir/findings"
+build/asan/bin/write_dib_seeds "$fuzz_dir/corpus"
+if ! build/asan/bin/dib_fuzzer -max_total_time=60 -max_len=8192 \
+    -artifact_prefix="$fuzz_dir/findings/" "$fuzz_dir/corpus" 2>"$fuzz_dir/log"; then
+  tail -n 40 "$fuzz_dir/log"
+  echo "fuzz: finding kept in $fuzz_dir/findings" >&2
+  exit 1
+fi
+tail -n 3 "$fuzz_dir/log"
+rm -rf "$fuzz_dir"
+
+stage "benchmarks"
 build/linux/bin/number_text_bench --benchmark_min_time=0.2
+build/linux/bin/dib_bench --benchmark_min_time=0.05

@@ -253,8 +253,12 @@ TEST(DibDecoder, RefusesEveryShortenedFile) {
     const char* sample;
     size_t lastRowPadding;  // bytes
     size_t headersEnd;      // where the bitmap header ends
-  } cases[] = {{"8 bpp", 1, 54}, {"24 bpp", 3, 54}, {"RLE8", 0, 54}, {"RLE4", 0, 54},
-               {"24 bpp, 12-byte header", 3, 26}, {"24 bpp, bare DIB", 3, 40}};
+  } cases[] = {{"8 bpp", 1, 54},
+               {"24 bpp", 3, 54},
+               {"RLE8", 0, 54},
+               {"RLE4", 0, 54},
+               {"24 bpp, 12-byte header", 3, 26},
+               {"24 bpp, bare DIB", 3, 40}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sample);
     bool found = false;
@@ -264,9 +268,9 @@ TEST(DibDecoder, RefusesEveryShortenedFile) {
       for (size_t size = 0; size + c.lastRowPadding < sample.file.size(); ++size) {
         SCOPED_TRACE(size);
         const Bytes cut(sample.file.begin(), sample.file.begin() + size);
-        const DibFailure expected = size == 0              ? DibFailure::kCannotRead
+        const DibFailure expected = size == 0             ? DibFailure::kCannotRead
                                     : size < c.headersEnd ? DibFailure::kUnknownFormat
-                                                           : DibFailure::kConversion;
+                                                          : DibFailure::kConversion;
         EXPECT_EQ(expected, Decode(cut).failure);
       }
     }

@@ -1,6 +1,8 @@
 // BMP files built in memory: the writer and the sample files with their expected pixels.
 #include "tests/dib_fixtures.h"
 
+#include <utility>
+
 namespace {
 
 const size_t kFileHeaderBytes = 14;
@@ -100,49 +102,50 @@ DibSample Rgb555Sample() {
           RgbBytes({{255, 0, 0}, {132, 66, 33}, {8, 16, 24}})};
 }
 
+DibFields RunLengthFields(int32_t width, int32_t height, uint16_t bitsPerPixel,
+                          uint32_t compression, size_t paletteEntries, Bytes stream) {
+  DibFields fields;
+  fields.width = width;
+  fields.height = height;
+  fields.bitsPerPixel = bitsPerPixel;
+  fields.compression = compression;
+  fields.palette = SamplePalette(paletteEntries);
+  fields.coloursUsed = static_cast<uint32_t>(paletteEntries);
+  fields.pixelData = std::move(stream);
+  return fields;
+}
+
 // RLE8, 5 x 3: an encoded run, a delta, an end of line, an odd absolute run with its padding,
 // and the end of the bitmap.
 DibSample Rle8Sample() {
-  DibFields fields;
-  fields.width = 5;
-  fields.height = 3;
-  fields.bitsPerPixel = 8;
-  fields.compression = 1;
-  fields.palette = SamplePalette(4);
-  fields.coloursUsed = 4;
-  fields.pixelData = {
-      3, 1,                 // row 0: red x 3
-      0, 2, 1, 1,           // delta: 1 right, 1 up, to (4, 1)
-      1, 2,                 // green
-      0, 0,                 // end of line, to (0, 2)
-      0, 3, 3, 2, 1, 0,     // absolute: blue, green, red, pad byte
-      2, 0,                 // white x 2
-      0, 1,                 // end of bitmap
+  const Bytes stream = {
+      3, 1,              // row 0: red x 3
+      0, 2, 1, 1,        // delta: 1 right, 1 up, to (4, 1)
+      1, 2,              // green
+      0, 0,              // end of line, to (0, 2)
+      0, 3, 3, 2, 1, 0,  // absolute: blue, green, red, pad byte
+      2, 0,              // white x 2
+      0, 1,              // end of bitmap
   };
   const DibColour K = kBlack, R = kRed, G = kGreen, B = kBlue, W = kWhite;
-  return {"RLE8", BuildDib(fields), 5, 3,
+  return {"RLE8", BuildDib(RunLengthFields(5, 3, 8, 1, 4, stream)), 5, 3,
           RgbBytes({R, R, R, K, K, /**/ K, K, K, K, G, /**/ B, G, R, W, W})};
 }
 
 // RLE4, 5 x 2: an odd absolute run with its padding, an end of line, encoded runs of one and
 // two colours, a delta, and the end of the bitmap.
 DibSample Rle4Sample() {
-  DibFields fields;
-  fields.width = 5;
-  fields.height = 2;
-  fields.bitsPerPixel = 4;
-  fields.compression = 2;
-  fields.palette = SamplePalette(16);
-  fields.pixelData = {
-      0, 5, 0x12, 0x31, 0x20, 0,  // row 0, absolute: red, green, blue, red, green, pad byte
-      0, 0,                       // end of line
-      2, 0x33,                    // blue x 2
-      0, 2, 1, 0,                 // delta: 1 right
-      2, 0x12,                    // red, green
-      0, 1,                       // end of bitmap
+  const Bytes stream = {
+      0, 5,    0x12, 0x31, 0x20, 0,  // row 0, absolute: red, green, blue, red, green, pad byte
+      0, 0,                          // end of line
+      2, 0x33,                       // blue x 2
+      0, 2,    1,    0,              // delta: 1 right
+      2, 0x12,                       // red, green
+      0, 1,                          // end of bitmap
   };
   const DibColour K = kBlack, R = kRed, G = kGreen, B = kBlue;
-  return {"RLE4", BuildDib(fields), 5, 2, RgbBytes({R, G, B, R, G, /**/ B, B, K, R, G})};
+  return {"RLE4", BuildDib(RunLengthFields(5, 2, 4, 2, 16, stream)), 5, 2,
+          RgbBytes({R, G, B, R, G, /**/ B, B, K, R, G})};
 }
 
 }  // namespace

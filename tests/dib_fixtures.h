@@ -16,10 +16,10 @@ struct DibColour {
 
 // Everything a test may want to set in a file; the defaults make a valid 40-byte-header BMP.
 struct DibFields {
-  bool fileHeader = true;      // "BM" and the 14-byte file header, else a bare DIB
-  uint32_t headerBytes = 40;   // 12 or 40 give that header; other sizes write a 40-byte body
-  int32_t width = 1;           // pixels
-  int32_t height = 1;          // pixels
+  bool fileHeader = true;     // "BM" and the 14-byte file header, else a bare DIB
+  uint32_t headerBytes = 40;  // 12 or 40 give that header; other sizes write a 40-byte body
+  int32_t width = 1;          // pixels
+  int32_t height = 1;         // pixels
   uint16_t bitsPerPixel = 24;
   uint32_t compression = 0;
   uint32_t coloursUsed = 0;

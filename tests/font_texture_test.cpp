@@ -109,8 +109,7 @@ TEST_F(FontTextureTest, FailedLoadTellsTheUserAndMakesNoGLCall) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetScriptedWin32();
-    scriptedFocusWindow = kFocusWindow;
+    shownMessageBoxes.clear();  // a full reset would also release the GL context
     remove("data/font.bmp");
     if (c.writeFile) WriteSheet(c.file);
 
