@@ -1,1 +1,262 @@
+// DrawFrame in an offscreen 800 x 600 context on scripted clocks: the rates it computes and
+// the texts that reach the screen (read back off a sheet whose cells all differ), the end of
+// the averaging window, the help panel, the spin, and no allocation per frame.
+#include "render/frame.h"
+
 #include <gtest/gtest.h>
+#include <math.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+
+#include "render/glyphs.h"
+#include "render/view.h"
+#include "tests/glyph_sheet.h"
+#include "tests/support/offscreen_gl.h"
+#include "tests/support/scripted_clock.h"
+#include "timing/interval_timer.h"
+#include "timing/number_text.h"
+
+namespace {
+
+const int64_t kTicksPerSecond = 10000000;  // the scripted counter's default
+const int kHelpKey = 0x48;
+
+class FrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(OpenOffscreenGL(800, 600));
+    ResizeView(800, 600);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    UploadCellSheet();
+    BuildGlyphLists();
+    spinAngles = SpinAngles{};
+    frameRate = windowRate = framesInWindow = 0;
+    memset(KeyDownTable, 0, sizeof KeyDownTable);
+    StartTimers(true, kTicksPerSecond);
+  }
+  void TearDown() override { CloseOffscreenGL(); }
+
+  // Both timers started at 0 on the counter (at `frequency`) or on the millisecond clock.
+  static void StartTimers(bool counter, int64_t frequency) {
+    ResetScriptedClock();
+    scriptedClock.counterAvailable = counter;
+    scriptedClock.frequency = frequency;
+    TimerStart(frameTimer);
+    TimerStart(windowTimer);
+  }
+
+  // One frame with the cube standing square to the view, clear of the text rows 0 to 7.
+  static void DrawSquareFrame() {
+    spinAngles = SpinAngles{};
+    DrawFrame();
+  }
+};
+
+std::string Formatted(float rate) {
+  char text[20];
+  return FormatSignificant(static_cast<double>(rate), 3, text);
+}
+
+double Seconds(int64_t ticks, const IntervalTimer& timer) {
+  return static_cast<double>(ticks) * static_cast<double>(timer.secondsPerTick);
+}
+
+TEST_F(FrameTest, FirstFrameShowsTheRateSinceTheStartAndTheWindowReadoutItsStartValue) {
+  scriptedClock.counter = kTicksPerSecond / 10;
+  DrawSquareFrame();
+
+  EXPECT_EQ(frameRate, static_cast<float>(1.0 / Seconds(kTicksPerSecond / 10, frameTimer)));
+  EXPECT_EQ(frameTimer.startCount, kTicksPerSecond / 10);
+  EXPECT_EQ(windowRate, 0.0f);
+  EXPECT_EQ(framesInWindow, 1.0f);
+  EXPECT_EQ(ReadText(0, 0, 0, kWhite), "Actual FPS every frame:");
+  EXPECT_EQ(ReadText(27, 0, 0, kWhite), Formatted(frameRate));
+  EXPECT_EQ(ReadText(0, 1, 0, kWhite), "Actual FPS every 500 ms:");
+  EXPECT_EQ(ReadText(27, 1, 0, kWhite), Formatted(0.0f));
+  EXPECT_EQ(std::string(rateText), Formatted(0.0f));  // the window readout came last
+}
+
+struct WindowCase {
+  const char* name;
+  bool counter;
+  int64_t frequency;  // of the counter
+  int64_t elapsed;    // ticks or milliseconds from the start to the frame
+  bool ends;
+};
+
+TEST_F(FrameTest, WindowEndsOnlyOnAReadingAboveHalfASecond) {
+  const WindowCase cases[] = {
+      {"0.5 s exactly on the counter", true, 1 << 20, 1 << 19, false},
+      {"one tick past 0.5 s", true, 1 << 20, (1 << 19) + 1, true},
+      {"499 ms", false, 0, 499, false},
+      {"500 ms, which reads as 0.50000002 s", false, 0, 500, true},
+  };
+  for (const WindowCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartTimers(c.counter, c.frequency);
+    framesInWindow = 4;
+    windowRate = 0;
+    scriptedClock.counter = c.elapsed;
+    scriptedClock.millis = static_cast<uint32_t>(c.elapsed);
+    DrawSquareFrame();
+
+    const float expectedRate = c.ends ? static_cast<float>(4.0 / Seconds(c.elapsed, windowTimer))
+                                      : 0.0f;
+    EXPECT_EQ(windowRate, expectedRate);
+    EXPECT_EQ(framesInWindow, c.ends ? 1.0f : 5.0f);
+    const int64_t mark = c.counter ? windowTimer.startCount : windowTimer.startMillis;
+    EXPECT_EQ(mark, c.ends ? c.elapsed : 0) << "start mark of the window timer";
+    EXPECT_EQ(ReadText(27, 1, 0, kWhite), Formatted(expectedRate));
+  }
+}
+
+TEST_F(FrameTest, WindowRateDividesByASecondReadingTakenAfterTheTest) {
+  const int64_t frequency = 1 << 20, step = 1 << 18;  // each counter read moves 0.25 s on
+  StartTimers(true, frequency);
+  framesInWindow = 4;
+  scriptedClock.counterStep = step;
+  scriptedClock.counter = 1;
+  // Reads in order: frame reading, frame restart, window test (1 + 2 steps: just past 0.5 s),
+  // the window reading that is divided by, window restart.
+  DrawSquareFrame();
+  EXPECT_EQ(windowRate, static_cast<float>(4.0 / Seconds(1 + 3 * step, windowTimer)));
+  EXPECT_EQ(windowTimer.startCount, 1 + 4 * step);
+  EXPECT_EQ(frameTimer.startCount, 1 + step);
+}
+
+TEST_F(FrameTest, FrameThatEndsAWindowIsCountedInTheNext) {
+  const int64_t frameTicks = kTicksPerSecond * 6 / 100;  // 60 ms a frame
+  const float frameExpected = static_cast<float>(1.0 / Seconds(frameTicks, frameTimer));
+  const float firstWindow = static_cast<float>(8.0 / Seconds(9 * frameTicks, windowTimer));
+  const float secondWindow = static_cast<float>(9.0 / Seconds(9 * frameTicks, windowTimer));
+  for (int frame = 1; frame <= 18; ++frame) {
+    SCOPED_TRACE(::testing::Message() << "frame " << frame);
+    scriptedClock.counter = frame * frameTicks;
+    DrawSquareFrame();
+    EXPECT_EQ(frameRate, frameExpected);
+    // Frames 1 to 8 fill the first window; frame 9, at 0.54 s, ends it and opens the second
+    // with itself, which frame 18 ends.
+    const float expectedRate = frame < 9 ? 0.0f : frame < 18 ? firstWindow : secondWindow;
+    EXPECT_EQ(windowRate, expectedRate);
+    EXPECT_EQ(framesInWindow, static_cast<float>(frame < 9 ? frame : frame < 18 ? frame - 8 : 1));
+    if (frame == 8 || frame == 9 || frame == 18) {
+      EXPECT_EQ(ReadText(27, 1, 0, kWhite), Formatted(expectedRate));
+    }
+  }
+}
+
+TEST_F(FrameTest, HelpPanelIsShownExactlyWhileHIsDown) {
+  const Tint credits = {0.9f, 0.9f, 1.0f};
+  KeyDownTable[kHelpKey] = 1;
+  DrawSquareFrame();
+  EXPECT_EQ(ReadText(1, 3, 0, kWhite), "Program: Velmora");
+  const std::string creditsLine = ReadText(13, 4, 0, credits);
+  EXPECT_GE(creditsLine.size(), 8u) << creditsLine;
+  EXPECT_EQ(creditsLine.find('?'), std::string::npos) << creditsLine;
+  EXPECT_LE(13 + creditsLine.size(), 72u) << "the credits line runs off the screen";
+  EXPECT_EQ(ReadText(15, 6, 0, kWhite), "Control keys:");  // white again after the credits
+  EXPECT_EQ(ReadText(20, 7, 1, kWhite), "H - help");
+
+  KeyDownTable[kHelpKey] = 0;
+  DrawSquareFrame();
+  for (int row : {3, 4, 6, 7}) {
+    EXPECT_EQ(ReadText(0, row, 0, kWhite), "") << "row " << row;
+    EXPECT_EQ(ReadText(20, row, 0, kWhite), "") << "row " << row;
+  }
+  EXPECT_EQ(ReadText(0, 0, 0, kWhite), "Actual FPS every frame:");
+}
+
+TEST_F(FrameTest, SpinAnglesStepAndStayWithinAFullTurn) {
+  DrawFrame();
+  EXPECT_EQ(spinAngles.x, 0.2f);
+  EXPECT_EQ(spinAngles.y, 0.3f);
+  EXPECT_EQ(spinAngles.z, 0.4f);
+
+  const float steps[3] = {0.2f, 0.3f, 0.4f};
+  // Left to grow, an angle stops at 2^22 (x) or 2^23 degrees (y, z): there a step is less
+  // than half the gap between neighbouring floats.
+  for (float start : {359.9f, 359.75f, 4194303.9f, 8388608.0f, 1.0e9f}) {
+    SCOPED_TRACE(::testing::Message() << "start " << start);
+    spinAngles = {start, start, start};
+    float before[3] = {start, start, start};
+    for (int frame = 1; frame <= 4; ++frame) {
+      DrawFrame();
+      const float after[3] = {spinAngles.x, spinAngles.y, spinAngles.z};
+      for (int axis = 0; axis < 3; ++axis) {
+        SCOPED_TRACE(::testing::Message() << "frame " << frame << " axis " << axis);
+        EXPECT_GE(after[axis], 0.0f);
+        EXPECT_LT(after[axis], 360.0f);
+        // The first step from a huge start is lost to rounding before the angle comes back
+        // within a turn; from then on every frame turns by its step.
+        if (frame > 1 || start < 360) {
+          const float turned = fmodf(after[axis] - before[axis] + 360.0f, 360.0f);
+          EXPECT_NEAR(turned, steps[axis], 1e-3f);
+        }
+        before[axis] = after[axis];
+      }
+    }
+  }
+}
+
+// Allocations made by the program's own code while `countingAllocations` is set. The link
+// wraps malloc, calloc, realloc and operator new and new[] (--wrap): calls from the program's
+// and the tests' objects come here, the GL library's own calls (its shader compiler among
+// them) do not.
+bool countingAllocations = false;
+int allocationsCounted = 0;
+
+void NoteAllocation() {
+  if (countingAllocations) ++allocationsCounted;
+}
+
+TEST_F(FrameTest, ThousandFramesAllocateNothing) {
+  KeyDownTable[kHelpKey] = 1;
+  scriptedClock.counterStep = kTicksPerSecond / 500;  // windows end every few dozen frames
+  DrawFrame();
+  countingAllocations = true;
+  void* volatile block = malloc(16);
+  free(block);
+  int* volatile number = new int(1);
+  delete number;
+  ASSERT_EQ(allocationsCounted, 2) << "the wrappers do not see malloc and new";
+  allocationsCounted = 0;
+  for (int i = 0; i < 1000; ++i) DrawFrame();
+  countingAllocations = false;
+  EXPECT_EQ(allocationsCounted, 0);
+  EXPECT_GT(windowRate, 0.0f);  // the loop did end windows
+}
+
+}  // namespace
+
+extern "C" {
+void* __real_malloc(size_t size);
+void* __real_calloc(size_t count, size_t size);
+void* __real_realloc(void* block, size_t size);
+void* __real__Znwm(size_t size);
+void* __real__Znam(size_t size);
+
+void* __wrap_malloc(size_t size) {
+  NoteAllocation();
+  return __real_malloc(size);
+}
+void* __wrap_calloc(size_t count, size_t size) {
+  NoteAllocation();
+  return __real_calloc(count, size);
+}
+void* __wrap_realloc(void* block, size_t size) {
+  NoteAllocation();
+  return __real_realloc(block, size);
+}
+void* __wrap__Znwm(size_t size) {  // operator new(size_t)
+  NoteAllocation();
+  return __real__Znwm(size);
+}
+void* __wrap__Znam(size_t size) {  // operator new[](size_t)
+  NoteAllocation();
+  return __real__Znam(size);
+}
+}

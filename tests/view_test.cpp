@@ -189,9 +189,6 @@ TEST_F(ViewTest, InitRenderStateLoadsTheSheetAndSetsTheFixedState) {
 }
 
 TEST_F(ViewTest, InitRenderStateWithoutTheSheetFailsAndLeavesTheDefaults) {
-  // TODO: the font texture loader is still a placeholder that always succeeds; drop this
-  // skip once the real LoadFontTexture is in.
-  GTEST_SKIP() << "needs the real LoadFontTexture";
   ScratchFolder folder;
   ASSERT_TRUE(folder.ok());
 
