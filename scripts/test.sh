@@ -24,10 +24,11 @@ for preset in linux asan windows; do
   cmake --build --preset "$preset" -j "$jobs"
 done
 
+# The native suites include the SDL backend's own cases, which need an X server.
 stage "tests: linux"
-ctest --preset linux
+bash scripts/xvfb.sh ctest --preset linux
 stage "tests: asan"
-ctest --preset asan
+bash scripts/xvfb.sh ctest --preset asan
 stage "tests: windows (Wine)"
 WINEPREFIX=$wine_prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" ctest --preset windows
 

@@ -165,8 +165,13 @@ TEST(WindowClassTest, RegistryKeepsWindowsRules) {
 
 class SdlBackendTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() { videoReady = SDL_Init(SDL_INIT_VIDEO) == 0; }
-  static void TearDownTestSuite() { SDL_Quit(); }
+  static void SetUpTestSuite() {
+    // Without an X display SDL may pick another video driver; these cases are about X.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    videoReady = SDL_Init(SDL_INIT_VIDEO) == 0;
+  }
+  // SDL_Quit is left to the end of the process: it would unload the GL driver, and the leak
+  // checker could then no longer name the driver's own leaks (see below).
 
   void SetUp() override {
     if (!videoReady) GTEST_SKIP() << "no X display: " << SDL_GetError();
@@ -391,6 +396,8 @@ void PushKey(HWND window, Uint32 type, SDL_Keycode key, SDL_Scancode scancode, b
   SDL_PushEvent(&event);
 }
 
+// The event cases below keep their window hidden, so that no focus event of X's own comes
+// between the events they push.
 void PushWindowEvent(HWND window, Uint8 kind) {
   SDL_Event event{};
   event.type = SDL_WINDOWEVENT;
@@ -401,7 +408,6 @@ void PushWindowEvent(HWND window, Uint8 kind) {
 
 TEST_F(SdlBackendTest, KeysArriveAsPostedMessagesWithRepeats) {
   ASSERT_NE(MakeWindow(WS_OVERLAPPEDWINDOW, 320, 240), nullptr);
-  ShowWindow(window, SW_SHOW);
   DrainMessages();
   PushKey(window, SDL_KEYDOWN, SDLK_h, SDL_SCANCODE_H, false);
   PushKey(window, SDL_KEYDOWN, SDLK_h, SDL_SCANCODE_H, true);
@@ -438,7 +444,6 @@ TEST_F(SdlBackendTest, KeysArriveAsPostedMessagesWithRepeats) {
 
 TEST_F(SdlBackendTest, WindowEventsAreSentToTheProcedure) {
   ASSERT_NE(MakeWindow(WS_OVERLAPPEDWINDOW, 320, 240), nullptr);
-  ShowWindow(window, SW_SHOW);
   DrainMessages();
   messageLog.clear();
   PushWindowEvent(window, SDL_WINDOWEVENT_MINIMIZED);
@@ -462,7 +467,6 @@ TEST_F(SdlBackendTest, WindowEventsAreSentToTheProcedure) {
 
 TEST_F(SdlBackendTest, CloseSendsCloseAndQuitComesLast) {
   ASSERT_NE(MakeWindow(WS_OVERLAPPEDWINDOW, 320, 240), nullptr);
-  ShowWindow(window, SW_SHOW);
   DrainMessages();
   messageLog.clear();
   PushWindowEvent(window, SDL_WINDOWEVENT_CLOSE);
@@ -483,7 +487,6 @@ TEST_F(SdlBackendTest, CloseSendsCloseAndQuitComesLast) {
 
 TEST_F(SdlBackendTest, EventsOfADestroyedWindowAreDropped) {
   ASSERT_NE(MakeWindow(WS_OVERLAPPEDWINDOW, 320, 240), nullptr);
-  ShowWindow(window, SW_SHOW);
   DrainMessages();
   PushWindowEvent(window, SDL_WINDOWEVENT_CLOSE);
   PushKey(window, SDL_KEYDOWN, SDLK_h, SDL_SCANCODE_H, false);
@@ -495,3 +498,13 @@ TEST_F(SdlBackendTest, EventsOfADestroyedWindowAreDropped) {
 }
 
 }  // namespace
+
+// The leak checker of the sanitizer build: the X, D-Bus and GL driver libraries keep blocks
+// for the life of the process by design; those are not this program's leaks.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n"
+         "leak:libX11.so\n"
+         "leak:libGLX_mesa.so\n"
+         "leak:_dri.so\n"
+         "leak:libLLVM\n";
+}
