@@ -30,7 +30,12 @@ bash scripts/xvfb.sh ctest --preset linux
 stage "tests: asan"
 bash scripts/xvfb.sh ctest --preset asan
 stage "tests: windows (Wine)"
-WINEPREFIX=$wine_prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" ctest --preset windows
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine: a fresh prefix is made by the first program that runs in it; programs started at the
+# same moment race that set-up, so it is booted once before the tests run in parallel.
+WINEPREFIX=$wine_prefix wineboot -i >/dev/null 2>&1
+WINEPREFIX=$wine_prefix wineserver -w
+WINEPREFIX=$wine_prefix ctest --preset windows
 
 stage "fuzz: DIB decoder, 60 s"
 fuzz_dir=$(mktemp -d)
