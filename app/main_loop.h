@@ -3,9 +3,9 @@
 // DrawFrame reads it too; it is defined in main_loop.cpp.
 #pragma once
 
-#include "platform/win32.h"
-
 #include <stdint.h>
+
+#include "platform/win32.h"
 
 extern uint8_t fullscreenMode;  // 1: fullscreen display mode asked for, 0: a window
 extern uint8_t windowActive;    // 1 unless the render window is minimised

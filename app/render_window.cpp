@@ -3,12 +3,12 @@
 // A failure from window creation on tears down what exists before its message is shown.
 #include "app/render_window.h"
 
+#include <string.h>
+
 #include "app/main_loop.h"
 #include "render/glyphs.h"
 #include "render/view.h"
 #include "timing/interval_timer.h"
-
-#include <string.h>
 
 WindowHandles windowHandles;
 
@@ -21,6 +21,10 @@ namespace {
 const char kClassName[] = "OpenGL";
 const char kErrorCaption[] = "ERROR";
 const char kDisplayModeCaption[] = "Chyba pri inicializacii grafickeho rezimu";
+// Split after the escape, which would otherwise take the "c" that follows as a hex digit.
+const char kInitialisationFailure[] =
+    "Chyba pri inicializ\xE1"
+    "cii.";
 const BYTE kDepthBits = 16;
 // DEVMODEA without its two trailing panning fields; every Windows version accepts it.
 const WORD kDisplayModeRecordSize = 148;
@@ -184,7 +188,7 @@ bool OpenRenderWindow(const char* title, int width, int height, int colorBits, b
   SetFocus(windowHandles.window);
   ResizeViewToWindow(width, height);
 
-  if (!InitRenderState()) return FailOpening("Chyba pri inicializ\xE1" "cii.");
+  if (!InitRenderState()) return FailOpening(kInitialisationFailure);
   BuildGlyphLists();
   TimerStart(frameTimer);
   TimerStart(windowTimer);

@@ -17,7 +17,9 @@ namespace {
 
 const std::string kFontSheetBox =
     Box("Chyba na\xE8\xEDtania obr\xE1zka.", "data/font.bmp", "MB_OK|MB_ICONERROR");
-const std::string kInitialisationBox = SetupErrorBox("Chyba pri inicializ\xE1" "cii.");
+const std::string kInitialisationBox = SetupErrorBox(
+    "Chyba pri inicializ\xE1"
+    "cii.");
 
 // Runs the test in an empty directory, where there is no data/font.bmp.
 class WithoutFontSheet {

@@ -1,8 +1,8 @@
 // The main loop and the window procedure through the real WinMain: messages before frames,
 // Escape and F1 (also together, also minimised), what an F1 switch renews and keeps, a failed
 // reopening, closing the window, and the window procedure's handling of each message.
-#include <gtest/gtest.h>
 #include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
 #include <string.h>
 
 #include <string>
@@ -26,9 +26,7 @@ HWND const kSomeWindow = reinterpret_cast<HWND>(kWindowHandleBase + 1);
 using MainLoopTest = ShellTest;
 using WindowProcedureTest = ShellTest;
 
-int Count(const std::string& function) {
-  return static_cast<int>(CallsNamed({function}).size());
-}
+int Count(const std::string& function) { return static_cast<int>(CallsNamed({function}).size()); }
 
 TEST_F(MainLoopTest, PendingMessagesAreHandledBeforeTheNextFrameAndClosingEndsWithZero) {
   messageBoxAnswers = {IDNO};
@@ -123,9 +121,13 @@ TEST_F(MainLoopTest, F1SwitchRenewsTheWindowAndTimersAndKeepsKeysAnglesAndCounts
   PostAfterIdlePasses(6, {CloseMessage()});
 
   EXPECT_EQ(RunWinMain(), 0);
-  EXPECT_EQ(CallsNamed(kWindowCalls),
-            Joined({{kQuestionBox}, WindowedOpening(1), WindowedClosing(1), FullscreenOpening(2),
-                    FullscreenClosing(2), WindowedOpening(3), WindowedClosing(3)}));
+  EXPECT_EQ(CallsNamed(kWindowCalls), Joined({{kQuestionBox},
+                                              WindowedOpening(1),
+                                              WindowedClosing(1),
+                                              FullscreenOpening(2),
+                                              FullscreenClosing(2),
+                                              WindowedOpening(3),
+                                              WindowedClosing(3)}));
   // Each switch destroyed a window, and the program went on; only the close request quit.
   EXPECT_EQ(CallsNamed({"hwnd1 <- WM_DESTROY", "hwnd2 <- WM_DESTROY", "PostQuitMessage"}),
             (std::vector<std::string>{"hwnd1 <- WM_DESTROY", "hwnd2 <- WM_DESTROY",
@@ -144,14 +146,17 @@ struct ReopeningFailure {
 TEST_F(MainLoopTest, FailedReopeningEndsWithZeroAndNoFurtherTeardown) {
   const std::string unregister = "UnregisterClassA(OpenGL, 0x400000)";
   const ReopeningFailure failures[] = {
-      {"RegisterClassExA", 2,
+      {"RegisterClassExA",
+       2,
        {"RegisterClassExA(OpenGL)", SetupErrorBox("Chyba pri registracii triedy okna.")}},
-      {"CreateWindowExA", 2,
+      {"CreateWindowExA",
+       2,
        {"CreateWindowExA(WS_EX_APPWINDOW, OpenGL, \"Velmora\", "
         "WS_POPUP|WS_CLIPSIBLINGS|WS_CLIPCHILDREN, 0, 0, 800x600, NULL, NULL, 0x400000, NULL)",
         "ChangeDisplaySettingsA(NULL, 0)", "ShowCursor(TRUE)", unregister,
         SetupErrorBox("Chyba pri tvorbe okna.")}},
-      {"wglCreateContext", 2,
+      {"wglCreateContext",
+       2,
        {"wglCreateContext(hdc2)", "ChangeDisplaySettingsA(NULL, 0)", "ShowCursor(TRUE)",
         "ReleaseDC(hwnd2, hdc2)", "DestroyWindow(hwnd2)", unregister,
         SetupErrorBox("Nejde vytvorit GL Rendering Context.")}},
@@ -257,9 +262,9 @@ TEST_F(WindowProcedureTest, CloseRequestQuitsWithoutDestroyingAndOtherMessagesAr
   ScriptResult("DefWindowProcA", 77);
   EXPECT_EQ(RenderWindowProc(kSomeWindow, WM_DESTROY, 0, 0), 77);
   EXPECT_EQ(RenderWindowProc(kSomeWindow, 0x0400u, 5, 6), 0);
-  EXPECT_EQ(scriptedCalls, (std::vector<std::string>{"PostQuitMessage(0)",
-                                                     "DefWindowProcA(hwnd1, WM_DESTROY)",
-                                                     "DefWindowProcA(hwnd1, 0x0400)"}));
+  EXPECT_EQ(scriptedCalls,
+            (std::vector<std::string>{"PostQuitMessage(0)", "DefWindowProcA(hwnd1, WM_DESTROY)",
+                                      "DefWindowProcA(hwnd1, 0x0400)"}));
 }
 
 }  // namespace

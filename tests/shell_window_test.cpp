@@ -28,7 +28,8 @@ std::vector<std::string> UpToCall(const std::vector<std::string>& opening,
     return line.compare(0, function.size() + 1, function + "(") == 0;
   });
   EXPECT_NE(failing, opening.end()) << function << " is not part of the opening";
-  return std::vector<std::string>(opening.begin(), failing == opening.end() ? failing : failing + 1);
+  return std::vector<std::string>(opening.begin(),
+                                  failing == opening.end() ? failing : failing + 1);
 }
 
 using RenderWindowTest = ShellTest;
@@ -83,8 +84,9 @@ TEST_F(RenderWindowTest, ClassIsRegisteredWithItsOwnRecordSize) {
   EXPECT_EQ(lastRegisteredClass.hbrBackground, nullptr);
   EXPECT_EQ(lastRegisteredClass.lpszMenuName, nullptr);
   EXPECT_EQ(lastRegisteredClass.hIconSm, nullptr);
-  EXPECT_EQ(CallsNamed({"LoadIconA", "LoadCursorA"}),
-            (std::vector<std::string>{"LoadIconA(NULL, IDI_WINLOGO)", "LoadCursorA(NULL, IDC_ARROW)"}));
+  EXPECT_EQ(
+      CallsNamed({"LoadIconA", "LoadCursorA"}),
+      (std::vector<std::string>{"LoadIconA(NULL, IDI_WINLOGO)", "LoadCursorA(NULL, IDC_ARROW)"}));
 }
 
 struct OpeningFailure {
@@ -99,14 +101,22 @@ TEST_F(RenderWindowTest, EachOpeningFailureTearsDownFirstThenTellsAndEndsWithZer
   const std::string unregister = "UnregisterClassA(OpenGL, 0x400000)";
   const std::vector<std::string> releaseToUnregister = {"ReleaseDC(hwnd1, hdc1)",
                                                         "DestroyWindow(hwnd1)", unregister};
-  const std::vector<std::string> restore = {"ChangeDisplaySettingsA(NULL, 0)",
-                                            "ShowCursor(TRUE)"};
+  const std::vector<std::string> restore = {"ChangeDisplaySettingsA(NULL, 0)", "ShowCursor(TRUE)"};
   const OpeningFailure failures[] = {
-      {"class registration", IDNO, "RegisterClassExA", 0,
+      {"class registration",
+       IDNO,
+       "RegisterClassExA",
+       0,
        {SetupErrorBox("Chyba pri registracii triedy okna.")}},
-      {"window creation", IDNO, "CreateWindowExA", 0,
+      {"window creation",
+       IDNO,
+       "CreateWindowExA",
+       0,
        {unregister, SetupErrorBox("Chyba pri tvorbe okna.")}},
-      {"device context", IDNO, "GetDC", 0,
+      {"device context",
+       IDNO,
+       "GetDC",
+       0,
        {"DestroyWindow(hwnd1)", unregister, SetupErrorBox("Nejde vytvorit GL Device Context.")}},
       {"pixel format choice", IDNO, "ChoosePixelFormat", 0,
        Joined({releaseToUnregister, {SetupErrorBox("Nejde n\xE1jst PixelFormat.")}})},
@@ -165,7 +175,8 @@ TEST_F(RenderWindowTest, FailedDisplayChangeAsksAndRefusingEndsWithNothingTouche
     ScriptResult("ChangeDisplaySettingsA", row.result);
     std::vector<std::string> expected = {kQuestionBox, "RegisterClassExA(OpenGL)",
                                          "ChangeDisplaySettingsA(800x600x16, CDS_FULLSCREEN)"};
-    if (row.ownText) expected.push_back(Box(row.ownText, kDisplayModeCaption, "MB_OK|MB_ICONERROR"));
+    if (row.ownText)
+      expected.push_back(Box(row.ownText, kDisplayModeCaption, "MB_OK|MB_ICONERROR"));
     expected.push_back(kFallbackQuestion);
     expected.push_back(kClosingNotice);
 
@@ -194,14 +205,15 @@ TEST_F(RenderWindowTest, AcceptedFallbackRunsWindowedAndTheNextF1TriesFullscreen
   EXPECT_EQ(RunWinMain(), 0);
   const std::vector<std::string> windowed = WindowedOpening(1);
   const std::vector<std::string> windowedAfterTheSwitch(windowed.begin() + 1, windowed.end());
-  EXPECT_EQ(CallsNamed(kWindowCalls),
-            Joined({{kQuestionBox, "RegisterClassExA(OpenGL)",
-                     "ChangeDisplaySettingsA(800x600x16, CDS_FULLSCREEN)",
-                     Box("The graphics mode is not supported.", kDisplayModeCaption,
-                         "MB_OK|MB_ICONERROR"),
-                     kFallbackQuestion},
-                    windowedAfterTheSwitch, WindowedClosing(1), FullscreenOpening(2),
-                    FullscreenClosing(2)}));
+  EXPECT_EQ(CallsNamed(kWindowCalls), Joined({{kQuestionBox, "RegisterClassExA(OpenGL)",
+                                               "ChangeDisplaySettingsA(800x600x16, CDS_FULLSCREEN)",
+                                               Box("The graphics mode is not supported.",
+                                                   kDisplayModeCaption, "MB_OK|MB_ICONERROR"),
+                                               kFallbackQuestion},
+                                              windowedAfterTheSwitch,
+                                              WindowedClosing(1),
+                                              FullscreenOpening(2),
+                                              FullscreenClosing(2)}));
   ExpectAllReleased();
 }
 
@@ -221,18 +233,27 @@ TEST_F(RenderWindowTest, TeardownFailuresAreShownAndTheTeardownGoesOn) {
   const std::string unregister = "UnregisterClassA(OpenGL, 0x400000)";
   const std::string classBox = TeardownErrorBox("Nejde odregistrovat okno.");
   const TeardownFailure failures[] = {
-      {"wglMakeCurrent", 2, FALSE,
-       {unbind, TeardownErrorBox("DC a RC chyba."), del, release, destroy, unregister}, true},
-      {"wglDeleteContext", 1, FALSE,
+      {"wglMakeCurrent",
+       2,
+       FALSE,
+       {unbind, TeardownErrorBox("DC a RC chyba."), del, release, destroy, unregister},
+       true},
+      {"wglDeleteContext",
+       1,
+       FALSE,
        {unbind, del, TeardownErrorBox("Chyba: Delete Rendering Context."), release, destroy,
         unregister},
        true},
-      {"ReleaseDC", 1, 0,
+      {"ReleaseDC",
+       1,
+       0,
        {unbind, del, release, TeardownErrorBox("Chyba: Uvolnenia Device Context."), destroy,
         unregister},
        true},
       // The class cannot go while its window is still there.
-      {"DestroyWindow", 1, FALSE,
+      {"DestroyWindow",
+       1,
+       FALSE,
        {unbind, del, release, destroy, TeardownErrorBox("Chyba: hWnd."), unregister, classBox},
        false},
       {"UnregisterClassA", 1, FALSE, {unbind, del, release, destroy, unregister, classBox}, false},

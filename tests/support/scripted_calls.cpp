@@ -1,10 +1,10 @@
 // The call log and the scripted results of the scripted Win32 backend, the readable names the
 // log uses, and the reset of the whole backend.
-#include "tests/support/scripted_win32.h"
-
 #include <stdio.h>
 
 #include <map>
+
+#include "tests/support/scripted_win32.h"
 
 std::vector<std::string> scriptedCalls;
 
@@ -19,10 +19,11 @@ struct NamedValue {
 };
 
 const NamedValue kMessageNames[] = {
-    {WM_DESTROY, "WM_DESTROY"}, {WM_SIZE, "WM_SIZE"},         {WM_ACTIVATE, "WM_ACTIVATE"},
-    {WM_CLOSE, "WM_CLOSE"},     {WM_QUIT, "WM_QUIT"},         {WM_KEYDOWN, "WM_KEYDOWN"},
-    {WM_KEYUP, "WM_KEYUP"},     {WM_SYSKEYDOWN, "WM_SYSKEYDOWN"}, {WM_SYSKEYUP, "WM_SYSKEYUP"},
-    {0x0001u, "WM_CREATE"},
+    {WM_DESTROY, "WM_DESTROY"},   {WM_SIZE, "WM_SIZE"},
+    {WM_ACTIVATE, "WM_ACTIVATE"}, {WM_CLOSE, "WM_CLOSE"},
+    {WM_QUIT, "WM_QUIT"},         {WM_KEYDOWN, "WM_KEYDOWN"},
+    {WM_KEYUP, "WM_KEYUP"},       {WM_SYSKEYDOWN, "WM_SYSKEYDOWN"},
+    {WM_SYSKEYUP, "WM_SYSKEYUP"}, {0x0001u, "WM_CREATE"},
 };
 
 std::string FunctionOf(const std::string& line) { return line.substr(0, line.find('(')); }
@@ -66,15 +67,19 @@ bool TakeScriptedResult(const std::string& function, long* result) {
 
 void LogCall(const std::string& line) { scriptedCalls.push_back(line); }
 
+bool LogCallAndTakeScriptedResult(const std::string& line, long* result) {
+  LogCall(line);
+  return TakeScriptedResult(FunctionOf(line), result);
+}
+
 std::string HandleText(const void* handle) {
   const uintptr_t value = reinterpret_cast<uintptr_t>(handle);
   if (value == 0) return "NULL";
   const struct {
     uintptr_t base;
     const char* kind;
-  } kinds[] = {{kWindowHandleBase, "hwnd"},
-               {kDeviceContextBase, "hdc"},
-               {kRenderingContextBase, "hglrc"}};
+  } kinds[] = {
+      {kWindowHandleBase, "hwnd"}, {kDeviceContextBase, "hdc"}, {kRenderingContextBase, "hglrc"}};
   for (const auto& kind : kinds) {
     if (value > kind.base && value < kind.base + kHandleKindSpan) {
       return kind.kind + std::to_string(value - kind.base);

@@ -1,11 +1,11 @@
 // Scripted device contexts, pixel formats and OpenGL rendering contexts: each wglCreateContext
 // is an OSMesa context, drawing into a buffer of its window's client size, and SwapBuffers keeps
 // a copy of what it presents. A window has one device context (its class is CS_OWNDC).
-#include "tests/support/scripted_win32.h"
-
 #include <GL/osmesa.h>
 
 #include <algorithm>
+
+#include "tests/support/scripted_win32.h"
 
 std::vector<PIXELFORMATDESCRIPTOR> pixelFormatRequests;
 PresentedFrame presentedFrame;
@@ -97,17 +97,17 @@ Rgb PresentedPixel(int x, int y) {
 extern "C" {
 
 HDC WINAPI GetDC(HWND handle) {
-  LogCall("GetDC(" + HandleText(handle) + ")");
   long result = 0;
-  if (TakeScriptedResult("GetDC", &result)) return nullptr;
+  if (LogCallAndTakeScriptedResult("GetDC(" + HandleText(handle) + ")", &result)) return nullptr;
   ScriptedWindow* window = FindLiveWindow(handle);
   return window ? DeviceContextOf(*window) : nullptr;
 }
 
 int WINAPI ReleaseDC(HWND handle, HDC deviceContext) {
-  LogCall("ReleaseDC(" + HandleText(handle) + ", " + HandleText(deviceContext) + ")");
   long result = 0;
-  if (TakeScriptedResult("ReleaseDC", &result)) return static_cast<int>(result);
+  if (LogCallAndTakeScriptedResult(
+          "ReleaseDC(" + HandleText(handle) + ", " + HandleText(deviceContext) + ")", &result))
+    return static_cast<int>(result);
   ScriptedWindow* window = FindLiveWindow(handle);
   return window && DeviceContextOf(*window) == deviceContext ? 1 : 0;
 }
@@ -121,9 +121,11 @@ int WINAPI ChoosePixelFormat(HDC deviceContext, const PIXELFORMATDESCRIPTOR* req
 }
 
 BOOL WINAPI SetPixelFormat(HDC deviceContext, int format, const PIXELFORMATDESCRIPTOR*) {
-  LogCall("SetPixelFormat(" + HandleText(deviceContext) + ", " + std::to_string(format) + ")");
   long result = 0;
-  if (TakeScriptedResult("SetPixelFormat", &result)) return static_cast<BOOL>(result);
+  if (LogCallAndTakeScriptedResult(
+          "SetPixelFormat(" + HandleText(deviceContext) + ", " + std::to_string(format) + ")",
+          &result))
+    return static_cast<BOOL>(result);
   ScriptedWindow* window = WindowOf(deviceContext);
   // A window's pixel format can be set only once.
   if (!window || format != kPixelFormat || window->pixelFormat != 0) return FALSE;
@@ -132,9 +134,9 @@ BOOL WINAPI SetPixelFormat(HDC deviceContext, int format, const PIXELFORMATDESCR
 }
 
 HGLRC WINAPI wglCreateContext(HDC deviceContext) {
-  LogCall("wglCreateContext(" + HandleText(deviceContext) + ")");
   long result = 0;
-  if (TakeScriptedResult("wglCreateContext", &result)) return nullptr;
+  if (LogCallAndTakeScriptedResult("wglCreateContext(" + HandleText(deviceContext) + ")", &result))
+    return nullptr;
   ScriptedWindow* window = WindowOf(deviceContext);
   if (!window || window->pixelFormat == 0) return nullptr;
   OSMesaContext mesa = OSMesaCreateContextExt(OSMESA_RGBA, kDepthBits, 0, 0, nullptr);
@@ -145,10 +147,11 @@ HGLRC WINAPI wglCreateContext(HDC deviceContext) {
 }
 
 BOOL WINAPI wglMakeCurrent(HDC deviceContext, HGLRC renderingContext) {
-  LogCall("wglMakeCurrent(" + HandleText(deviceContext) + ", " + HandleText(renderingContext) +
-          ")");
   long result = 0;
-  if (TakeScriptedResult("wglMakeCurrent", &result)) return static_cast<BOOL>(result);
+  if (LogCallAndTakeScriptedResult(
+          "wglMakeCurrent(" + HandleText(deviceContext) + ", " + HandleText(renderingContext) + ")",
+          &result))
+    return static_cast<BOOL>(result);
   if (!renderingContext) {
     ReleaseCurrent();
     return TRUE;
@@ -160,9 +163,10 @@ BOOL WINAPI wglMakeCurrent(HDC deviceContext, HGLRC renderingContext) {
 }
 
 BOOL WINAPI wglDeleteContext(HGLRC renderingContext) {
-  LogCall("wglDeleteContext(" + HandleText(renderingContext) + ")");
   long result = 0;
-  if (TakeScriptedResult("wglDeleteContext", &result)) return static_cast<BOOL>(result);
+  if (LogCallAndTakeScriptedResult("wglDeleteContext(" + HandleText(renderingContext) + ")",
+                                   &result))
+    return static_cast<BOOL>(result);
   ScriptedContext* context = FindLiveContext(renderingContext);
   if (!context) return FALSE;
   // As on Windows, deleting the current context leaves none current.
@@ -173,9 +177,9 @@ BOOL WINAPI wglDeleteContext(HGLRC renderingContext) {
 }
 
 BOOL WINAPI SwapBuffers(HDC deviceContext) {
-  LogCall("SwapBuffers(" + HandleText(deviceContext) + ")");
   long result = 0;
-  if (TakeScriptedResult("SwapBuffers", &result)) return static_cast<BOOL>(result);
+  if (LogCallAndTakeScriptedResult("SwapBuffers(" + HandleText(deviceContext) + ")", &result))
+    return static_cast<BOOL>(result);
   ScriptedWindow* window = WindowOf(deviceContext);
   if (!window || window->pixelFormat == 0) return FALSE;
   if (currentDrawable == window) glFinish();

@@ -14,11 +14,16 @@ const UINT kIconMask = 0x000000F0u;
 std::string StyleText(UINT type) {
   std::string text = (type & kButtonsMask) == MB_YESNO ? "MB_YESNO" : "MB_OK";
   switch (type & kIconMask) {
-    case MB_ICONERROR: return text + "|MB_ICONERROR";
-    case MB_ICONQUESTION: return text + "|MB_ICONQUESTION";
-    case MB_ICONEXCLAMATION: return text + "|MB_ICONEXCLAMATION";
-    case MB_ICONINFORMATION: return text + "|MB_ICONINFORMATION";
-    default: return text;
+    case MB_ICONERROR:
+      return text + "|MB_ICONERROR";
+    case MB_ICONQUESTION:
+      return text + "|MB_ICONQUESTION";
+    case MB_ICONEXCLAMATION:
+      return text + "|MB_ICONEXCLAMATION";
+    case MB_ICONINFORMATION:
+      return text + "|MB_ICONINFORMATION";
+    default:
+      return text;
   }
 }
 
@@ -27,8 +32,8 @@ std::string StyleText(UINT type) {
 extern "C" {
 
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-  shownMessageBoxes.push_back(MessageBoxRecord{owner, text ? text : "", caption ? caption : "",
-                                               type});
+  shownMessageBoxes.push_back(
+      MessageBoxRecord{owner, text ? text : "", caption ? caption : "", type});
   LogCall("MessageBoxA(" + HandleText(owner) + ", \"" + shownMessageBoxes.back().text + "\", \"" +
           shownMessageBoxes.back().caption + "\", " + StyleText(type) + ")");
   if (!messageBoxAnswers.empty()) {

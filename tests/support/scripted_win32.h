@@ -3,15 +3,15 @@
 // cursor, the message queue and OpenGL contexts on OSMesa. ResetScriptedWin32 before each test.
 #pragma once
 
-#include "platform/win32.h"
-#include "tests/support/offscreen_gl.h"
-
 #include <stdint.h>
 
 #include <deque>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/win32.h"
+#include "tests/support/offscreen_gl.h"
 
 // --- Message boxes and focus
 
@@ -66,9 +66,9 @@ void PostAfterIdlePasses(int passes, const std::vector<ScriptedMessage>& message
 // state between passes, or to change the clocks).
 void RunAfterIdlePasses(int passes, const std::function<void()>& action);
 
-extern int scriptedIdlePasses;      // PeekMessageA calls that found the queue empty
-extern int scriptedIdlePassLimit;   // past this the test fails and the loop gets WM_QUIT
-extern const int kGuardExitCode;    // the wParam of that guard's WM_QUIT
+extern int scriptedIdlePasses;     // PeekMessageA calls that found the queue empty
+extern int scriptedIdlePassLimit;  // past this the test fails and the loop gets WM_QUIT
+extern const int kGuardExitCode;   // the wParam of that guard's WM_QUIT
 
 // --- The model the calls act on
 
@@ -93,9 +93,9 @@ struct ScriptedWindow {
   int width, height;              // outer size, pixels
   int clientWidth, clientHeight;  // client area, pixels
   bool shown;
-  int pixelFormat;             // 0 until SetPixelFormat
-  WNDPROC procedure;           // its class's window procedure
-  std::vector<uint8_t> rgba;   // the drawable of its OpenGL contexts, bottom row first
+  int pixelFormat;            // 0 until SetPixelFormat
+  WNDPROC procedure;          // its class's window procedure
+  std::vector<uint8_t> rgba;  // the drawable of its OpenGL contexts, bottom row first
 };
 
 extern std::deque<ScriptedWindow> scriptedWindows;  // every window created, in order
@@ -125,6 +125,8 @@ Rgb PresentedPixel(int x, int y);
 // Counts the call and tells whether its result is scripted (and which).
 bool TakeScriptedResult(const std::string& function, long* result);
 void LogCall(const std::string& line);
+// Both, for the call whose log line is `line`.
+bool LogCallAndTakeScriptedResult(const std::string& line, long* result);
 // Fake handles are a kind's base plus a number from 1: "hwnd1", "hdc1", "hglrc1".
 const uintptr_t kWindowHandleBase = 0x1000;
 const uintptr_t kDeviceContextBase = 0x2000;

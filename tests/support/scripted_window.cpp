@@ -3,14 +3,14 @@
 // program meets are kept: CreateWindowExA and ShowWindow send WM_SIZE (and ShowWindow
 // WM_ACTIVATE) to the window procedure, DestroyWindow sends WM_DESTROY, a class cannot be
 // registered twice or unregistered while one of its windows exists.
-#include "tests/support/scripted_win32.h"
-
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include <map>
+
+#include "tests/support/scripted_win32.h"
 
 int scriptedIdlePasses = 0;
 int scriptedIdlePassLimit = 0;
@@ -182,26 +182,28 @@ ScriptedWindow* FindLiveWindow(HWND handle) {
 extern "C" {
 
 HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR iconName) {
-  LogCall("LoadIconA(" + HandleText(instance) +
-          (iconName == IDI_WINLOGO ? ", IDI_WINLOGO)" : ", other)"));
   long result = 0;
-  if (TakeScriptedResult("LoadIconA", &result)) return reinterpret_cast<HICON>(result);
+  if (LogCallAndTakeScriptedResult("LoadIconA(" + HandleText(instance) +
+                                       (iconName == IDI_WINLOGO ? ", IDI_WINLOGO)" : ", other)"),
+                                   &result))
+    return reinterpret_cast<HICON>(result);
   return instance == nullptr && iconName == IDI_WINLOGO ? kWinLogoIcon : nullptr;
 }
 
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR cursorName) {
-  LogCall("LoadCursorA(" + HandleText(instance) +
-          (cursorName == IDC_ARROW ? ", IDC_ARROW)" : ", other)"));
   long result = 0;
-  if (TakeScriptedResult("LoadCursorA", &result)) return reinterpret_cast<HCURSOR>(result);
+  if (LogCallAndTakeScriptedResult("LoadCursorA(" + HandleText(instance) +
+                                       (cursorName == IDC_ARROW ? ", IDC_ARROW)" : ", other)"),
+                                   &result))
+    return reinterpret_cast<HCURSOR>(result);
   return instance == nullptr && cursorName == IDC_ARROW ? kArrowCursor : nullptr;
 }
 
 ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* windowClass) {
   const std::string name = windowClass->lpszClassName ? windowClass->lpszClassName : "";
-  LogCall("RegisterClassExA(" + name + ")");
   long result = 0;
-  if (TakeScriptedResult("RegisterClassExA", &result)) return static_cast<ATOM>(result);
+  if (LogCallAndTakeScriptedResult("RegisterClassExA(" + name + ")", &result))
+    return static_cast<ATOM>(result);
   if (windowClass->cbSize != sizeof(WNDCLASSEXA) || !windowClass->lpfnWndProc || name.empty() ||
       registeredClasses.count(name)) {
     return 0;
@@ -214,9 +216,10 @@ ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* windowClass) {
 
 BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE instance) {
   const std::string name = className ? className : "";
-  LogCall("UnregisterClassA(" + name + ", " + HandleText(instance) + ")");
   long result = 0;
-  if (TakeScriptedResult("UnregisterClassA", &result)) return static_cast<BOOL>(result);
+  if (LogCallAndTakeScriptedResult("UnregisterClassA(" + name + ", " + HandleText(instance) + ")",
+                                   &result))
+    return static_cast<BOOL>(result);
   auto registered = registeredClasses.find(name);
   if (registered == registeredClasses.end() || registered->second.record.hInstance != instance) {
     return FALSE;
@@ -238,18 +241,17 @@ LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
   } else {
     snprintf(line, sizeof(line), "ChangeDisplaySettingsA(NULL, %u)", flags);
   }
-  LogCall(line);
   long result = 0;
-  if (TakeScriptedResult("ChangeDisplaySettingsA", &result)) return static_cast<LONG>(result);
+  if (LogCallAndTakeScriptedResult(line, &result)) return static_cast<LONG>(result);
   if (!mode) {
     scriptedDisplayMode = scriptedDesktopMode;
     return DISP_CHANGE_SUCCESSFUL;
   }
   const DWORD needed = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
   if ((mode->dmFields & needed) != needed) return DISP_CHANGE_BADMODE;
-  scriptedDisplayMode = ScriptedDisplayMode{static_cast<int>(mode->dmPelsWidth),
-                                            static_cast<int>(mode->dmPelsHeight),
-                                            static_cast<int>(mode->dmBitsPerPel)};
+  scriptedDisplayMode =
+      ScriptedDisplayMode{static_cast<int>(mode->dmPelsWidth), static_cast<int>(mode->dmPelsHeight),
+                          static_cast<int>(mode->dmBitsPerPel)};
   return DISP_CHANGE_SUCCESSFUL;
 }
 
@@ -260,10 +262,11 @@ int WINAPI ShowCursor(BOOL show) {
 }
 
 BOOL WINAPI AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle) {
-  LogCall("AdjustWindowRectEx(" + StyleText(style) + (menu ? ", TRUE, " : ", FALSE, ") +
-          StyleText(exStyle) + ")");
   long result = 0;
-  if (TakeScriptedResult("AdjustWindowRectEx", &result)) return static_cast<BOOL>(result);
+  if (LogCallAndTakeScriptedResult("AdjustWindowRectEx(" + StyleText(style) +
+                                       (menu ? ", TRUE, " : ", FALSE, ") + StyleText(exStyle) + ")",
+                                   &result))
+    return static_cast<BOOL>(result);
   if (HasFrame(style)) {
     rect->left -= kBorder;
     rect->top -= kBorder + kCaption;
@@ -273,17 +276,19 @@ BOOL WINAPI AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle
   return TRUE;
 }
 
-HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style,
-                            int x, int y, int width, int height, HWND parent, HMENU menu,
+HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
+                            int y, int width, int height, HWND parent, HMENU menu,
                             HINSTANCE instance, void* param) {
   const std::string name = className ? className : "";
-  LogCall("CreateWindowExA(" + StyleText(exStyle) + ", " + name + ", \"" +
-          (windowName ? windowName : "") + "\", " + StyleText(style) + ", " + std::to_string(x) +
-          ", " + std::to_string(y) + ", " + std::to_string(width) + "x" + std::to_string(height) +
-          ", " + HandleText(parent) + ", " + HandleText(menu) + ", " + HandleText(instance) +
-          (param ? ", param)" : ", NULL)"));
   long result = 0;
-  if (TakeScriptedResult("CreateWindowExA", &result)) return nullptr;
+  if (LogCallAndTakeScriptedResult("CreateWindowExA(" + StyleText(exStyle) + ", " + name + ", \"" +
+                                       (windowName ? windowName : "") + "\", " + StyleText(style) +
+                                       ", " + std::to_string(x) + ", " + std::to_string(y) + ", " +
+                                       std::to_string(width) + "x" + std::to_string(height) + ", " +
+                                       HandleText(parent) + ", " + HandleText(menu) + ", " +
+                                       HandleText(instance) + (param ? ", param)" : ", NULL)"),
+                                   &result))
+    return nullptr;
   auto registered = registeredClasses.find(name);
   if (registered == registeredClasses.end() || registered->second.record.hInstance != instance) {
     return nullptr;
@@ -307,14 +312,15 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
   scriptedWindows.push_back(window);
   ScriptedWindow& created = scriptedWindows.back();
   Deliver(created, WM_CREATE_MESSAGE, 0, 0);
-  Deliver(created, WM_SIZE, SIZE_RESTORED_KIND, SizeParam(created.clientWidth, created.clientHeight));
+  Deliver(created, WM_SIZE, SIZE_RESTORED_KIND,
+          SizeParam(created.clientWidth, created.clientHeight));
   return created.handle;
 }
 
 BOOL WINAPI DestroyWindow(HWND handle) {
-  LogCall("DestroyWindow(" + HandleText(handle) + ")");
   long result = 0;
-  if (TakeScriptedResult("DestroyWindow", &result)) return static_cast<BOOL>(result);
+  if (LogCallAndTakeScriptedResult("DestroyWindow(" + HandleText(handle) + ")", &result))
+    return static_cast<BOOL>(result);
   ScriptedWindow* window = FindLiveWindow(handle);
   if (!window) return FALSE;
   Deliver(*window, WM_DESTROY, 0, 0);
@@ -325,10 +331,12 @@ BOOL WINAPI DestroyWindow(HWND handle) {
 }
 
 BOOL WINAPI ShowWindow(HWND handle, int showCommand) {
-  LogCall("ShowWindow(" + HandleText(handle) +
-          (showCommand == SW_SHOW ? ", SW_SHOW)" : ", " + std::to_string(showCommand) + ")"));
   long result = 0;
-  if (TakeScriptedResult("ShowWindow", &result)) return static_cast<BOOL>(result);
+  if (LogCallAndTakeScriptedResult(
+          "ShowWindow(" + HandleText(handle) +
+              (showCommand == SW_SHOW ? ", SW_SHOW)" : ", " + std::to_string(showCommand) + ")"),
+          &result))
+    return static_cast<BOOL>(result);
   ScriptedWindow* window = FindLiveWindow(handle);
   if (!window) return FALSE;
   const bool wasShown = window->shown;
@@ -342,16 +350,15 @@ BOOL WINAPI ShowWindow(HWND handle, int showCommand) {
 }
 
 BOOL WINAPI SetForegroundWindow(HWND handle) {
-  LogCall("SetForegroundWindow(" + HandleText(handle) + ")");
   long result = 0;
-  if (TakeScriptedResult("SetForegroundWindow", &result)) return static_cast<BOOL>(result);
+  if (LogCallAndTakeScriptedResult("SetForegroundWindow(" + HandleText(handle) + ")", &result))
+    return static_cast<BOOL>(result);
   return FindLiveWindow(handle) ? TRUE : FALSE;
 }
 
 HWND WINAPI SetFocus(HWND handle) {
-  LogCall("SetFocus(" + HandleText(handle) + ")");
   long result = 0;
-  if (TakeScriptedResult("SetFocus", &result)) return nullptr;
+  if (LogCallAndTakeScriptedResult("SetFocus(" + HandleText(handle) + ")", &result)) return nullptr;
   if (handle && !FindLiveWindow(handle)) return nullptr;
   HWND previous = scriptedFocusWindow;
   scriptedFocusWindow = handle;
@@ -359,9 +366,9 @@ HWND WINAPI SetFocus(HWND handle) {
 }
 
 BOOL WINAPI GetClientRect(HWND handle, RECT* rect) {
-  LogCall("GetClientRect(" + HandleText(handle) + ")");
   long result = 0;
-  if (TakeScriptedResult("GetClientRect", &result)) return static_cast<BOOL>(result);
+  if (LogCallAndTakeScriptedResult("GetClientRect(" + HandleText(handle) + ")", &result))
+    return static_cast<BOOL>(result);
   ScriptedWindow* window = FindLiveWindow(handle);
   if (!window) return FALSE;
   *rect = RECT{0, 0, window->clientWidth, window->clientHeight};

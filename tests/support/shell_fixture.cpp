@@ -11,12 +11,25 @@
 
 HINSTANCE const kTestInstance = reinterpret_cast<HINSTANCE>(0x400000);
 
-const std::vector<std::string> kWindowCalls = {
-    "RegisterClassExA", "UnregisterClassA",  "ChangeDisplaySettingsA", "ShowCursor",
-    "AdjustWindowRectEx", "CreateWindowExA", "DestroyWindow",          "GetDC",
-    "ReleaseDC",        "ChoosePixelFormat", "SetPixelFormat",         "wglCreateContext",
-    "wglMakeCurrent",   "wglDeleteContext",  "ShowWindow",             "SetForegroundWindow",
-    "SetFocus",         "GetClientRect",     "MessageBoxA"};
+const std::vector<std::string> kWindowCalls = {"RegisterClassExA",
+                                               "UnregisterClassA",
+                                               "ChangeDisplaySettingsA",
+                                               "ShowCursor",
+                                               "AdjustWindowRectEx",
+                                               "CreateWindowExA",
+                                               "DestroyWindow",
+                                               "GetDC",
+                                               "ReleaseDC",
+                                               "ChoosePixelFormat",
+                                               "SetPixelFormat",
+                                               "wglCreateContext",
+                                               "wglMakeCurrent",
+                                               "wglDeleteContext",
+                                               "ShowWindow",
+                                               "SetForegroundWindow",
+                                               "SetFocus",
+                                               "GetClientRect",
+                                               "MessageBoxA"};
 
 std::string Box(const std::string& text, const std::string& caption, const std::string& style) {
   return "MessageBoxA(NULL, \"" + text + "\", \"" + caption + "\", " + style + ")";
