@@ -37,6 +37,9 @@ TEST_F(MainLoopTest, PendingMessagesAreHandledBeforeTheNextFrameAndClosingEndsWi
                                       "DispatchMessageA(WM_KEYUP)", "DispatchMessageA(WM_CLOSE)",
                                       "PostQuitMessage(0)", "DestroyWindow(hwnd1)"}));
   EXPECT_EQ(Count("TranslateMessage"), 3);
+  for (const std::string& peek : CallsNamed({"PeekMessageA"})) {
+    EXPECT_EQ(peek.rfind("PeekMessageA(NULL, 0, 0, PM_REMOVE) -> ", 0), 0u) << peek;
+  }
   EXPECT_EQ(Count("UnregisterClassA"), 1);
   ExpectAllReleased();
 }

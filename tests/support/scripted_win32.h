@@ -28,7 +28,7 @@ extern std::deque<int> messageBoxAnswers;  // taken one per box; when none is le
 extern HWND scriptedFocusWindow;           // what GetFocus reports; SetFocus sets it
 
 // Everything back to the start: no windows, classes, contexts or log, the desktop mode, the
-// cursor shown, no scripted results, answers or messages.
+// cursor shown, no scripted results, answers or messages. The clocks have their own reset.
 void ResetScriptedWin32();
 
 // --- Call log and scripted results
@@ -42,7 +42,8 @@ extern std::vector<std::string> scriptedCalls;
 std::vector<std::string> CallsNamed(const std::vector<std::string>& functions);
 
 // The `occurrence`-th call (1 = the first since the reset) of `function` returns `result`
-// instead of its own and has no effect; a null handle for the calls that return handles.
+// instead of its own and has no effect; a null handle for the calls that return handles. The
+// message boxes take messageBoxAnswers and the message queue follows the script below instead.
 void ScriptResult(const std::string& function, long result, int occurrence = 1);
 
 // --- The message queue

@@ -256,7 +256,10 @@ LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
 }
 
 int WINAPI ShowCursor(BOOL show) {
-  LogCall(show ? "ShowCursor(TRUE)" : "ShowCursor(FALSE)");
+  long result = 0;
+  if (LogCallAndTakeScriptedResult(show ? "ShowCursor(TRUE)" : "ShowCursor(FALSE)", &result)) {
+    return static_cast<int>(result);
+  }
   scriptedCursorCount += show ? 1 : -1;
   return scriptedCursorCount;
 }
