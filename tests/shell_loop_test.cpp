@@ -92,6 +92,21 @@ TEST_F(MainLoopTest, MinimisedWindowIsNotDrawnButStillPresentsAndActsOnEscape) {
   EXPECT_EQ(Count("DestroyWindow"), 1);
 }
 
+TEST_F(MainLoopTest, F1WhileMinimisedSwitchesAndTheNewWindowIsDrawnAgain) {
+  messageBoxAnswers = {IDNO};
+  PostAfterIdlePasses(1, {ActivateMessage(true)});
+  PostAfterIdlePasses(2, {KeyDownMessage(VK_F1)});
+  RunAfterIdlePasses(4, [] {
+    EXPECT_EQ(scriptedWindows.size(), 2u);
+    EXPECT_EQ(windowActive, 1);
+    // One frame before minimising, one after the switch showed the new window.
+    EXPECT_EQ(framesInWindow, 2.0f);
+  });
+  PostAfterIdlePasses(4, {CloseMessage()});
+  EXPECT_EQ(RunWinMain(), 0);
+  ExpectAllReleased();
+}
+
 TEST_F(MainLoopTest, F1SwitchRenewsTheWindowAndTimersAndKeepsKeysAnglesAndCounts) {
   const int64_t kCounterAtSwitch = 1000000;  // 0.1 s on: the averaging window goes on
   const float kEarlierWindowRate = 42.5f;
