@@ -7,7 +7,7 @@
 #include "render/frame.h"
 #include "render/view.h"
 
-uint8_t KeyDownTable[256];
+uint8_t KeyDownTable[256];  // by virtual-key code: 1 while the key is down
 uint8_t fullscreenMode = 1;
 uint8_t windowActive = 1;
 
@@ -17,7 +17,7 @@ const char kWindowTitle[] = "Velmora";
 const int kWindowWidth = 800;   // pixels
 const int kWindowHeight = 600;  // pixels
 const int kColorBits = 16;      // bits per pixel of the fullscreen display mode
-const int kExitAfterEscape = 0;
+const int kExitAfterEscape = 0;  // what WinMain returns when Escape ended the loop
 
 const WPARAM kKeyCount = sizeof(KeyDownTable);  // entries, one per key code
 
