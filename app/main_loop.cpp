@@ -14,9 +14,9 @@ uint8_t windowActive = 1;
 namespace {
 
 const char kWindowTitle[] = "Velmora";
-const int kWindowWidth = 800;   // pixels
-const int kWindowHeight = 600;  // pixels
-const int kColorBits = 16;      // bits per pixel of the fullscreen display mode
+const int kWindowWidth = 800;    // pixels
+const int kWindowHeight = 600;   // pixels
+const int kColorBits = 16;       // bits per pixel of the fullscreen display mode
 const int kExitAfterEscape = 0;  // what WinMain returns when Escape ended the loop
 
 const WPARAM kKeyCount = sizeof(KeyDownTable);  // entries, one per key code
