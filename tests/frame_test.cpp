@@ -104,8 +104,8 @@ TEST_F(FrameTest, WindowEndsOnlyOnAReadingAboveHalfASecond) {
     scriptedClock.millis = static_cast<uint32_t>(c.elapsed);
     DrawSquareFrame();
 
-    const float expectedRate = c.ends ? static_cast<float>(4.0 / Seconds(c.elapsed, windowTimer))
-                                      : 0.0f;
+    const float expectedRate =
+        c.ends ? static_cast<float>(4.0 / Seconds(c.elapsed, windowTimer)) : 0.0f;
     EXPECT_EQ(windowRate, expectedRate);
     EXPECT_EQ(framesInWindow, c.ends ? 1.0f : 5.0f);
     const int64_t mark = c.counter ? windowTimer.startCount : windowTimer.startMillis;
