@@ -11,11 +11,11 @@
 #include "timing/interval_timer.h"
 #include "timing/number_text.h"
 
-SpinAngles spinAngles;  // degrees, each kept within [0, 360)
-float frameRate;        // frames per second
-float windowRate;       // frames per second
-float framesInWindow;   // frames
-char rateText[20];      // text of the rate being printed
+SpinAngles spinAngles;
+float frameRate;
+float windowRate;
+float framesInWindow;
+char rateText[20];
 
 namespace {
 
