@@ -11,11 +11,11 @@
 #include "timing/interval_timer.h"
 #include "timing/number_text.h"
 
-SpinAngles spinAngles;  // degrees, each kept within [0, 360)
-float frameRate;        // frames per second
-float windowRate;       // frames per second
-float framesInWindow;   // frames
-char rateText[20];      // text of the rate being printed
+SpinAngles spinAngles;
+float frameRate;
+float windowRate;
+float framesInWindow;
+char rateText[20];
 
 namespace {
 
@@ -26,12 +26,12 @@ struct CubeVertex {
 
 // Six faces of four corners each, in drawing order: front, back, top, bottom, right, left.
 const CubeVertex kCube[] = {
-    {0, 0, -1, -1, 1},  {1, 0, 1, -1, 1},   {1, 1, 1, 1, 1},    {0, 1, -1, 1, 1},
-    {1, 0, -1, -1, -1}, {1, 1, -1, 1, -1},  {0, 1, 1, 1, -1},   {0, 0, 1, -1, -1},
-    {0, 1, -1, 1, -1},  {0, 0, -1, 1, 1},   {1, 0, 1, 1, 1},    {1, 1, 1, 1, -1},
-    {1, 1, -1, -1, -1}, {0, 1, 1, -1, -1},  {0, 0, 1, -1, 1},   {1, 0, -1, -1, 1},
-    {1, 0, 1, -1, -1},  {1, 1, 1, 1, -1},   {0, 1, 1, 1, 1},    {0, 0, 1, -1, 1},
-    {0, 0, -1, -1, -1}, {1, 0, -1, -1, 1},  {1, 1, -1, 1, 1},   {0, 1, -1, 1, -1},
+    {0, 0, -1, -1, 1},  {1, 0, 1, -1, 1},  {1, 1, 1, 1, 1},  {0, 1, -1, 1, 1},
+    {1, 0, -1, -1, -1}, {1, 1, -1, 1, -1}, {0, 1, 1, 1, -1}, {0, 0, 1, -1, -1},
+    {0, 1, -1, 1, -1},  {0, 0, -1, 1, 1},  {1, 0, 1, 1, 1},  {1, 1, 1, 1, -1},
+    {1, 1, -1, -1, -1}, {0, 1, 1, -1, -1}, {0, 0, 1, -1, 1}, {1, 0, -1, -1, 1},
+    {1, 0, 1, -1, -1},  {1, 1, 1, 1, -1},  {0, 1, 1, 1, 1},  {0, 0, 1, -1, 1},
+    {0, 0, -1, -1, -1}, {1, 0, -1, -1, 1}, {1, 1, -1, 1, 1}, {0, 1, -1, 1, -1},
 };
 
 const GLfloat kCubeDistance = 5.0f;  // cube units in front of the eye
@@ -87,7 +87,8 @@ void ShowFrameRate() {
 // reading, and shows the rate of the last window that ended.
 void ShowWindowRate() {
   if (TimerElapsed(windowTimer) > kWindowSeconds) {
-    windowRate = static_cast<float>(static_cast<double>(framesInWindow) / TimerElapsed(windowTimer));
+    windowRate =
+        static_cast<float>(static_cast<double>(framesInWindow) / TimerElapsed(windowTimer));
     TimerRestart(windowTimer);
     framesInWindow = 0.0f;
   }

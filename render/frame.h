@@ -8,7 +8,7 @@ struct SpinAngles {
   float x, y, z;  // degrees about the x, y and z axes
 };
 
-extern SpinAngles spinAngles;  // the cube's rotation, degrees
+extern SpinAngles spinAngles;  // the cube's rotation, degrees, each within [0, 360)
 extern float frameRate;        // frames per second of the last frame
 extern float windowRate;       // frames per second over the last finished averaging window
 extern float framesInWindow;   // frames counted in the current averaging window

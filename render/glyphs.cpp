@@ -7,7 +7,7 @@
 
 #include "render/font_texture.h"
 
-GLuint glyphListBase;  // display-list name of glyph cell 0; cell i is glyphListBase + i
+GLuint glyphListBase;
 
 namespace {
 

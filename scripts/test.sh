@@ -53,3 +53,4 @@ rm -rf "$fuzz_dir"
 stage "benchmarks"
 build/linux/bin/number_text_bench --benchmark_min_time=0.2
 build/linux/bin/dib_bench --benchmark_min_time=0.05
+build/linux/bin/frame_bench --benchmark_min_time=0.2

@@ -74,10 +74,10 @@ TEST_F(FrameTest, FirstFrameShowsTheRateSinceTheStartAndTheWindowReadoutItsStart
   EXPECT_EQ(windowRate, 0.0f);
   EXPECT_EQ(framesInWindow, 1.0f);
   EXPECT_EQ(ReadText(0, 0, 0, kWhite), "Actual FPS every frame:");
-  EXPECT_EQ(ReadText(27, 0, 0, kWhite), Formatted(frameRate));
+  EXPECT_EQ(ReadText(27, 0, 0, kWhite), "10.");
   EXPECT_EQ(ReadText(0, 1, 0, kWhite), "Actual FPS every 500 ms:");
-  EXPECT_EQ(ReadText(27, 1, 0, kWhite), Formatted(0.0f));
-  EXPECT_EQ(std::string(rateText), Formatted(0.0f));  // the window readout came last
+  EXPECT_EQ(ReadText(27, 1, 0, kWhite), "0.");
+  EXPECT_STREQ(rateText, "0.");  // the window readout came last
 }
 
 struct WindowCase {
@@ -104,8 +104,8 @@ TEST_F(FrameTest, WindowEndsOnlyOnAReadingAboveHalfASecond) {
     scriptedClock.millis = static_cast<uint32_t>(c.elapsed);
     DrawSquareFrame();
 
-    const float expectedRate = c.ends ? static_cast<float>(4.0 / Seconds(c.elapsed, windowTimer))
-                                      : 0.0f;
+    const float expectedRate =
+        c.ends ? static_cast<float>(4.0 / Seconds(c.elapsed, windowTimer)) : 0.0f;
     EXPECT_EQ(windowRate, expectedRate);
     EXPECT_EQ(framesInWindow, c.ends ? 1.0f : 5.0f);
     const int64_t mark = c.counter ? windowTimer.startCount : windowTimer.startMillis;
@@ -143,8 +143,10 @@ TEST_F(FrameTest, FrameThatEndsAWindowIsCountedInTheNext) {
     const float expectedRate = frame < 9 ? 0.0f : frame < 18 ? firstWindow : secondWindow;
     EXPECT_EQ(windowRate, expectedRate);
     EXPECT_EQ(framesInWindow, static_cast<float>(frame < 9 ? frame : frame < 18 ? frame - 8 : 1));
-    if (frame == 8 || frame == 9 || frame == 18) {
-      EXPECT_EQ(ReadText(27, 1, 0, kWhite), Formatted(expectedRate));
+    // 8 frames in 0.54 s, then 9 frames in 0.54 s
+    const char* shown = frame == 8 ? "0." : frame == 9 ? "14.8" : frame == 18 ? "16.7" : nullptr;
+    if (shown) {
+      EXPECT_EQ(ReadText(27, 1, 0, kWhite), shown);
     }
   }
 }

@@ -2,11 +2,15 @@
 #include "tests/glyph_sheet.h"
 
 #include <stdint.h>
+#include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <vector>
 
 #include "render/font_texture.h"
+#include "tests/dib_fixtures.h"
 
 namespace {
 
@@ -76,9 +80,36 @@ std::string ReadText(int column, int row, int set, Tint tint) {
     const int sheetRow = static_cast<int>((pixel.g / tint.g - 8) / 16 + 0.5f);
     const int cell = sheetRow * kCellsPerSide + sheetColumn;
     const int byte = cell + 32 - 128 * set;
-    const bool ok = NearColour(pixel, CellColour(cell, true, false, tint)) && byte >= 32 &&
-                    byte < 128;
+    const bool ok =
+        NearColour(pixel, CellColour(cell, true, false, tint)) && byte >= 32 && byte < 128;
     text += ok ? static_cast<char>(byte) : '?';
   }
   return text;
+}
+
+bool WriteFontSheetFile(int side) {
+  DibFields fields;
+  fields.width = fields.height = side;
+  fields.pixelData = PadRows(std::vector<Bytes>(side, Bytes(static_cast<size_t>(side) * 3, 0x80)));
+  const Bytes file = BuildDib(fields);
+  if (mkdir("data", 0700) != 0) return false;
+  FILE* out = fopen("data/font.bmp", "wb");
+  if (!out) return false;
+  const bool written = fwrite(file.data(), 1, file.size(), out) == file.size();
+  return fclose(out) == 0 && written;
+}
+
+ScratchFolder::ScratchFolder() {
+  char pattern[] = "/tmp/velmora-sheet-XXXXXX";
+  char old[4096];
+  previous_ = getcwd(old, sizeof old) ? old : "";
+  if (!previous_.empty() && mkdtemp(pattern) && chdir(pattern) == 0) path_ = pattern;
+}
+
+ScratchFolder::~ScratchFolder() {
+  if (path_.empty()) return;
+  if (chdir(previous_.c_str()) != 0) perror("chdir");
+  remove((path_ + "/data/font.bmp").c_str());
+  rmdir((path_ + "/data").c_str());
+  rmdir(path_.c_str());
 }

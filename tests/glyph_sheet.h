@@ -1,6 +1,7 @@
-// Test font sheets uploaded straight as fontTexture, and reading printed text back off the
-// screen. On the cell sheet every cell has its own colour: red 16 * column + 8 and green
-// 16 * row + 8 of the cell on the sheet; blue tells the four quadrants of a cell apart.
+// Test font sheets, uploaded straight as fontTexture or written as data/font.bmp, and reading
+// printed text back off the screen. On the cell sheet every cell has its own colour: red 16 *
+// column + 8 and green 16 * row + 8 of the cell on the sheet; blue tells the four quadrants of a
+// cell apart.
 #pragma once
 
 #include <string>
@@ -30,3 +31,18 @@ bool NearColour(Rgb actual, Rgb expected);
 // shows the black background. A glyph that is not the colour its cell has under `tint`, or a
 // cell outside the set, reads as '?'.
 std::string ReadText(int column, int row, int set, Tint tint);
+
+// Writes data/font.bmp under the working directory: a side x side mid-grey 24-bit BMP.
+bool WriteFontSheetFile(int side);
+
+// A new folder under /tmp, the working directory while the object lives; removed afterwards
+// together with a data/font.bmp in it.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  bool ok() const { return !path_.empty(); }
+
+ private:
+  std::string path_, previous_;
+};

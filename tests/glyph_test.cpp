@@ -1,13 +1,12 @@
 // Glyph lists and text printing in an offscreen 800 x 600 context: where each byte's cell
 // lands, what the blend leaves, and the state PrintText leaves behind.
-#include "render/glyphs.h"
-
 #include <gtest/gtest.h>
 #include <limits.h>
 
 #include <string>
 
 #include "render/font_texture.h"
+#include "render/glyphs.h"
 #include "tests/glyph_sheet.h"
 #include "tests/support/offscreen_gl.h"
 
@@ -48,12 +47,13 @@ void ExpectCellAt(int cell, int column, int row) {
       if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) continue;
       const Rgb p = OffscreenPixel(x, y);
       const bool inside = x >= left && x < left + 16 && y >= bottom && y < bottom + 16;
-      const bool ok = inside ? NearColour(p, CellColour(cell, x - left >= 8, y - bottom < 8, kWhite))
-                             : IsBackground(p);
+      const bool ok = inside
+                          ? NearColour(p, CellColour(cell, x - left >= 8, y - bottom < 8, kWhite))
+                          : IsBackground(p);
       if (!ok && wrong++ == 0) {
-        ADD_FAILURE() << "cell " << cell << " at column " << column << " row " << row
-                      << ": pixel (" << x << ", " << y << ") is " << int{p.r} << "," << int{p.g}
-                      << "," << int{p.b} << (inside ? ", not the cell's colour" : ", not background");
+        ADD_FAILURE() << "cell " << cell << " at column " << column << " row " << row << ": pixel ("
+                      << x << ", " << y << ") is " << int{p.r} << "," << int{p.g} << "," << int{p.b}
+                      << (inside ? ", not the cell's colour" : ", not background");
       }
     }
   }
@@ -77,16 +77,14 @@ struct ByteCase {
 
 TEST_F(GlyphTest, EachByteDrawsItsCellAtItsGridPlace) {
   const ByteCase cases[] = {
-      {' ', 0, 0, 0, 0},       {'A', 0, 33, 5, 2},      {'~', 0, 94, 71, 36},
-      {127, 0, 95, 72, 0},     {1, 0, -1, 3, 3},        {31, 0, -1, 3, 3},
-      {128, 0, -1, 3, 3},      {160, 0, -1, 3, 3},      {255, 0, -1, 3, 3},
-      {1, 1, 97, 10, 10},      {31, 1, 127, 0, 37},     {' ', 1, 128, 20, 5},
-      {'A', 1, 161, 1, 1},     {127, 1, 223, 30, 20},   {128, 1, -1, 3, 3},
-      {159, 1, -1, 3, 3},      {160, 1, 0, 40, 30},     {0xC1, 1, 33, 2, 2},
-      {255, 1, 95, 60, 1},     {'A', 2, 161, 4, 4},     {'A', 1000, 161, 4, 4},
-      {'A', INT_MAX, 161, 4, 4}, {'A', -1, -1, 3, 3},   {127, -1, -1, 3, 3},
-      {255, -2, -1, 3, 3},
-      {'A', INT_MIN, 33, 4, 4},  // 128 * set is taken modulo 2^32, as for set 0
+      {' ', 0, 0, 0, 0},      {'A', 0, 33, 5, 2},        {'~', 0, 94, 71, 36}, {127, 0, 95, 72, 0},
+      {1, 0, -1, 3, 3},       {31, 0, -1, 3, 3},         {128, 0, -1, 3, 3},   {160, 0, -1, 3, 3},
+      {255, 0, -1, 3, 3},     {1, 1, 97, 10, 10},        {31, 1, 127, 0, 37},  {' ', 1, 128, 20, 5},
+      {'A', 1, 161, 1, 1},    {127, 1, 223, 30, 20},     {128, 1, -1, 3, 3},   {159, 1, -1, 3, 3},
+      {160, 1, 0, 40, 30},    {0xC1, 1, 33, 2, 2},       {255, 1, 95, 60, 1},  {'A', 2, 161, 4, 4},
+      {'A', 1000, 161, 4, 4}, {'A', INT_MAX, 161, 4, 4}, {'A', -1, -1, 3, 3},  {127, -1, -1, 3, 3},
+      {255, -2, -1, 3, 3},    {'A', INT_MIN, 33, 4, 4},  // 128 * set is taken modulo 2^32, as for
+                                                         // set 0
   };
   // A fresh context gives the lists the names from 1 on, so the list base wraps below 0;
   // with 1000 names taken first it does not.
@@ -108,9 +106,12 @@ TEST_F(GlyphTest, EachByteDrawsItsCellAtItsGridPlace) {
 }
 
 TEST_F(GlyphTest, TextAdvancesOneColumnPerGlyphAndBytesWithoutGlyphTakeNoRoom) {
-  PrintText(2, 5, "AB\x01\x90" "C", 0);
+  PrintText(2, 5,
+            "AB\x01\x90"
+            "C",
+            0);
   EXPECT_EQ(ReadText(2, 5, 0, kWhite), "ABC");
-  EXPECT_TRUE(IsBackground(OffscreenPixel(21, 584 - 16 * 5 + 8)));  // left of column 2
+  EXPECT_TRUE(IsBackground(OffscreenPixel(21, 584 - 16 * 5 + 8)));          // left of column 2
   EXPECT_TRUE(IsBackground(OffscreenPixel(11 * 5 + 5, 584 - 16 * 5 + 8)));  // after the C
 }
 
@@ -134,7 +135,10 @@ struct BlendCase {
 
 TEST_F(GlyphTest, BlackOfTheSheetIsTransparentAndWhiteTakesTheTint) {
   const BlendCase cases[] = {
-      {"white under the credits tint", {0.9f, 0.9f, 1.0f}, {0.5f, 0.25f, 0.75f}, true,
+      {"white under the credits tint",
+       {0.9f, 0.9f, 1.0f},
+       {0.5f, 0.25f, 0.75f},
+       true,
        {0.95f, 0.925f, 1.0f}},
       {"white under white", kWhite, {0.5f, 0.25f, 0.75f}, true, {1.0f, 1.0f, 1.0f}},
       {"black under white", kWhite, {0.5f, 0.25f, 0.75f}, false, {0.5f, 0.25f, 0.75f}},
@@ -196,8 +200,14 @@ TEST_F(GlyphTest, LeavesDepthOnBlendOffModelViewCurrentAndMatricesAsTheyWere) {
     GLfloat projection[16], modelView[16];
     glGetFloatv(GL_PROJECTION_MATRIX, projection);
     glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
-    if (c.depthBefore) glEnable(GL_DEPTH_TEST); else glDisable(GL_DEPTH_TEST);
-    if (c.blendBefore) glEnable(GL_BLEND); else glDisable(GL_BLEND);
+    if (c.depthBefore)
+      glEnable(GL_DEPTH_TEST);
+    else
+      glDisable(GL_DEPTH_TEST);
+    if (c.blendBefore)
+      glEnable(GL_BLEND);
+    else
+      glDisable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ZERO);
     glBindTexture(GL_TEXTURE_2D, 0);
     glMatrixMode(c.modeBefore);

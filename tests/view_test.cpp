@@ -5,15 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <math.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <string>
-#include <vector>
 
 #include "render/font_texture.h"
+#include "tests/glyph_sheet.h"
 #include "tests/support/offscreen_gl.h"
 #include "tests/support/scripted_win32.h"
 
@@ -71,9 +65,22 @@ TEST_F(ViewTest, ResizeSetsViewportAndPerspectiveAndResetsTheModelView) {
 
     GLdouble p[16];
     glGetDoublev(GL_PROJECTION_MATRIX, p);
-    const double expected[16] = {f / c.aspect, 0, 0, 0, 0, f, 0, 0, 0, 0,
-                                 (farPlane + nearPlane) / (nearPlane - farPlane), -1, 0, 0,
-                                 2 * farPlane * nearPlane / (nearPlane - farPlane), 0};
+    const double expected[16] = {f / c.aspect,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 f,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 (farPlane + nearPlane) / (nearPlane - farPlane),
+                                 -1,
+                                 0,
+                                 0,
+                                 2 * farPlane * nearPlane / (nearPlane - farPlane),
+                                 0};
     for (int i = 0; i < 16; ++i)
       EXPECT_NEAR(p[i], expected[i], 1e-6 * fabs(expected[i])) << "element " << i;
   }
@@ -89,54 +96,6 @@ TEST_F(ViewTest, ZeroByZeroGivesAZeroByOneViewport) {
   glGetIntegerv(GL_MATRIX_MODE, &mode);
   EXPECT_EQ(mode, GL_MODELVIEW);
   ExpectIdentity(GL_MODELVIEW_MATRIX);
-}
-
-// A folder of its own as the working directory for one test, removed afterwards.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    char pattern[] = "/tmp/velmora-view-XXXXXX";
-    path_ = mkdtemp(pattern) ? pattern : "";
-    char old[4096];
-    previous_ = getcwd(old, sizeof old) ? old : "";
-    if (!path_.empty() && chdir(path_.c_str()) != 0) path_.clear();
-  }
-  ~ScratchFolder() {
-    if (!previous_.empty() && chdir(previous_.c_str()) != 0) perror("chdir");
-    if (!path_.empty()) {
-      const std::string sheet = path_ + "/data/font.bmp";
-      remove(sheet.c_str());
-      rmdir((path_ + "/data").c_str());
-      rmdir(path_.c_str());
-    }
-  }
-  bool ok() const { return !path_.empty(); }
-
- private:
-  std::string path_, previous_;
-};
-
-void PutLittleEndian(std::vector<uint8_t>& bytes, uint32_t value, int size) {
-  for (int i = 0; i < size; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-// data/font.bmp in the working directory: a 4 x 4 grey 24-bit BMP.
-bool WriteFontSheet() {
-  const int side = 4, pixelBytes = side * side * 3, dataOffset = 14 + 40;
-  std::vector<uint8_t> bmp = {'B', 'M'};
-  PutLittleEndian(bmp, dataOffset + pixelBytes, 4);
-  PutLittleEndian(bmp, 0, 4);
-  PutLittleEndian(bmp, dataOffset, 4);
-  for (uint32_t field : {40u, 4u, 4u}) PutLittleEndian(bmp, field, 4);  // size, width, height
-  PutLittleEndian(bmp, 1, 2);                                            // planes
-  PutLittleEndian(bmp, 24, 2);                                           // bits per pixel
-  for (int i = 0; i < 6; ++i) PutLittleEndian(bmp, 0, 4);  // uncompressed, sizes, palette
-  bmp.insert(bmp.end(), pixelBytes, 0x80);
-  if (mkdir("data", 0700) != 0) return false;
-  FILE* file = fopen("data/font.bmp", "wb");
-  if (!file) return false;
-  const bool written = fwrite(bmp.data(), 1, bmp.size(), file) == bmp.size();
-  return fclose(file) == 0 && written;
 }
 
 struct RenderState {
@@ -174,7 +133,7 @@ const RenderState kGLDefaults = {false, false, GL_SMOOTH, GL_LESS, GL_DONT_CARE,
 TEST_F(ViewTest, InitRenderStateLoadsTheSheetAndSetsTheFixedState) {
   ScratchFolder folder;
   ASSERT_TRUE(folder.ok());
-  ASSERT_TRUE(WriteFontSheet());
+  ASSERT_TRUE(WriteFontSheetFile(4));
   glShadeModel(GL_FLAT);  // the default is smooth already; start away from it
   glClearDepth(0.25);
 
