@@ -9,7 +9,8 @@
 # VELMORA_NATIVE and VELMORA_EXE override the binaries (build/linux/bin/velmora and
 # build/windows/bin/velmora.exe); each runs from its own folder, which holds data/font.bmp.
 # VELMORA_E2E_DISPLAY (default 71) is the first of the two X displays used; the second is the
-# next number. VELMORA_E2E_KEEP=1 keeps the screenshots folder.
+# next number. VELMORA_E2E_KEEP=1 keeps the screenshots folder. VELMORA_E2E_ONLY="windowed
+# escape alt-f4 refused-mode missing-sheet fullscreen" picks scenarios (default: all).
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -501,15 +502,18 @@ run_kind() {
       { fail "Wine prefix made" "wineboot failed"; return; }
     echo "       wine   prefix made in $((SECONDS - started))s"
   fi
-  windowed_run "$folder"
-  escape_run "$folder"
-  if [ "$kind" = wine ]; then alt_f4_run "$folder"; fi
-  refused_mode_run "$folder"
-  missing_sheet_run
+  scenario windowed && windowed_run "$folder"
+  scenario escape && escape_run "$folder"
+  if [ "$kind" = wine ]; then scenario alt-f4 && alt_f4_run "$folder"; fi
+  scenario refused-mode && refused_mode_run "$folder"
+  scenario missing-sheet && missing_sheet_run
   # Wine: one wineserver serves one X display, so it is ended before moving to the other.
   if [ "$kind" = wine ]; then WINEPREFIX=$wine_prefix timeout 20 wineserver -k 2>/dev/null; fi
-  fullscreen_run "$folder"
+  scenario fullscreen && fullscreen_run "$folder"
 }
+
+# scenario NAME: NAME is among those in VELMORA_E2E_ONLY (all when it is unset).
+scenario() { [ -z "${VELMORA_E2E_ONLY:-}" ] || [[ " $VELMORA_E2E_ONLY " == *" $1 "* ]]; }
 
 mkdir -p "$work/shots"
 cc -O2 -o "$work/close_window" "$root/tests/e2e/close_window.c" -lX11 || exit 2
