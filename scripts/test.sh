@@ -37,6 +37,9 @@ WINEPREFIX=$wine_prefix wineboot -i >/dev/null 2>&1
 WINEPREFIX=$wine_prefix wineserver -w
 WINEPREFIX=$wine_prefix ctest --preset windows
 
+stage "end to end under Xvfb: native and Windows (Wine)"
+bash tests/e2e/run.sh
+
 stage "fuzz: DIB decoder, 60 s"
 fuzz_dir=$(mktemp -d)
 mkdir "$fuzz_dir/corpus" "$fuzz_dir/findings"
