@@ -35,7 +35,10 @@ class RateReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       const auto fps = run.counters.find("fps");
-      if (run.run_type == Run::RT_Iteration && fps != run.counters.end())
+      // With repetitions the median, which is reported after the single runs, replaces them.
+      const bool single = run.run_type == Run::RT_Iteration;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if ((single || median) && fps != run.counters.end())
         rates[run.run_name.function_name] = fps->second.value;
     }
   }
