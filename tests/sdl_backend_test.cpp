@@ -1,13 +1,17 @@
 // The Linux backend on its own: the pure tables (Windows-1250 text, virtual-key codes, the
 // window-class registry) and, in an X server, windows, display modes, the cursor count, GL
 // contexts and the message queue. The X cases are skipped when SDL cannot open a display.
+#include "platform/sdl/sdl_backend.h"
+
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <stdio.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/windows_1250.h"
 #include "platform/win32.h"
@@ -19,7 +23,10 @@ namespace {
 TEST(Windows1250Test, SlovakMessageReadsRight) {
   EXPECT_EQ(Utf8FromWindows1250("Chyba na\xE8\xEDtania obr\xE1zka."),
             "Chyba na\xC4\x8D\xC3\xADtania obr\xC3\xA1zka.");
-  EXPECT_EQ(Utf8FromWindows1250("Chyba pri inicializ\xE1""cii."), "Chyba pri inicializ\xC3\xA1""cii.");
+  EXPECT_EQ(Utf8FromWindows1250("Chyba pri inicializ\xE1"
+                                "cii."),
+            "Chyba pri inicializ\xC3\xA1"
+            "cii.");
 }
 
 TEST(Windows1250Test, AsciiEmptyAndNullPassThrough) {
@@ -49,7 +56,8 @@ TEST(Windows1250Test, EveryUpperByteMatchesTheCLibrary) {
   for (int byte = 0x80; byte <= 0xFF; ++byte) {
     SCOPED_TRACE(testing::Message() << "byte 0x" << std::hex << byte);
     const char text[2] = {static_cast<char>(byte), 0};
-    EXPECT_EQ(Utf8FromWindows1250(text), ReferenceUtf8(converter, static_cast<unsigned char>(byte)));
+    EXPECT_EQ(Utf8FromWindows1250(text),
+              ReferenceUtf8(converter, static_cast<unsigned char>(byte)));
   }
   iconv_close(converter);
 }
@@ -74,8 +82,7 @@ TEST(VirtualKeyTest, KeysMapToWindowsCodes) {
       {"9", SDLK_9, SDL_SCANCODE_9, KMOD_NONE, '9'},
       {"digit row on a Slovak layout", 0x013E /* l with caron */, SDL_SCANCODE_2, KMOD_NONE, '2'},
       {"letter on a Cyrillic layout", 0x0444, SDL_SCANCODE_A, KMOD_NONE, 'A'},
-      {"o with circumflex on a Slovak layout", 0x00F4, SDL_SCANCODE_SEMICOLON, KMOD_NONE,
-       VK_OEM_1},
+      {"o with circumflex on a Slovak layout", 0x00F4, SDL_SCANCODE_SEMICOLON, KMOD_NONE, VK_OEM_1},
       {"Escape", SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, KMOD_NONE, VK_ESCAPE},
       {"F1", SDLK_F1, SDL_SCANCODE_F1, KMOD_NONE, VK_F1},
       {"F12", SDLK_F12, SDL_SCANCODE_F12, KMOD_NONE, VK_F1 + 11},
@@ -191,9 +198,9 @@ class SdlBackendTest : public testing::Test {
   HWND MakeWindow(DWORD style, int width, int height) {
     RECT rect{0, 0, width, height};
     AdjustWindowRectEx(&rect, style, FALSE, WS_EX_APPWINDOW);
-    window = CreateWindowExA(WS_EX_APPWINDOW, "OpenGL", "Velmora", style | WS_CLIPSIBLINGS,
-                             0, 0, rect.right - rect.left, rect.bottom - rect.top, nullptr,
-                             nullptr, &testModule, nullptr);
+    window = CreateWindowExA(WS_EX_APPWINDOW, "OpenGL", "Velmora", style | WS_CLIPSIBLINGS, 0, 0,
+                             rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr,
+                             &testModule, nullptr);
     return window;
   }
 
@@ -495,6 +502,75 @@ TEST_F(SdlBackendTest, EventsOfADestroyedWindowAreDropped) {
   messageLog.clear();
   EXPECT_TRUE(DrainMessages().empty());
   EXPECT_TRUE(messageLog.empty());
+}
+
+struct XWindow {
+  std::string id;
+  std::string name;  // as X has it: UTF-8
+};
+
+// The first top-level window whose name contains `tag`; an empty id when there is none.
+XWindow WindowTagged(const std::string& tag) {
+  XWindow found;
+  FILE* tree = popen("xwininfo -root -tree", "r");
+  if (tree == nullptr) return found;
+  char line[1024];
+  while (fgets(line, sizeof line, tree) != nullptr) {
+    const std::string text = line;
+    const size_t open = text.find(" \"");
+    const size_t close = text.find("\": ");
+    if (!found.id.empty() || open == std::string::npos || close == std::string::npos) continue;
+    const std::string name = text.substr(open + 2, close - open - 2);
+    if (name.find(tag) == std::string::npos) continue;
+    const size_t idStart = text.find_first_not_of(' ');
+    found = XWindow{text.substr(idStart, open - idStart), name};
+  }
+  pclose(tree);
+  return found;
+}
+
+// Presses `key` in the box tagged `tag` until the box is gone (another test's window may take
+// the focus in between), for at most ten seconds; notes the box's name in `seenName`.
+void AnswerBox(const std::string& tag, const std::string& key, std::string* seenName) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    const XWindow box = WindowTagged(tag);
+    if (box.id.empty() && !seenName->empty()) return;
+    if (!box.id.empty()) {
+      *seenName = box.name;
+      const std::string command = "xdotool windowfocus " + box.id + " key " + key;
+      if (system(command.c_str()) != 0) return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+}
+
+// A real box, answered from the keyboard; its title shows that the caption reached X as UTF-8.
+TEST_F(SdlBackendTest, MessageBoxAnswersFromTheKeyboard) {
+  struct Case {
+    const char* caption;      // Windows-1250; the ASCII tag at its end finds the box
+    const char* utf8Caption;  // the title X must show
+    UINT type;
+    const char* key;
+    int expected;
+  };
+  const Case cases[] = {
+      {"Ot\xE1zka [box 1]", "Ot\xC3\xA1zka [box 1]", MB_YESNO | MB_ICONQUESTION, "Return", IDYES},
+      {"Ot\xE1zka [box 2]", "Ot\xC3\xA1zka [box 2]", MB_YESNO | MB_ICONEXCLAMATION, "Escape", IDNO},
+      {"Chyba \xE8. [box 3]", "Chyba \xC4\x8D. [box 3]", MB_OK | MB_ICONERROR, "Return", IDOK},
+      {"Chyba \xE8. [box 4]", "Chyba \xC4\x8D. [box 4]", MB_OK | MB_ICONINFORMATION, "Escape",
+       IDOK},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.utf8Caption);
+    const std::string caption = c.caption;
+    std::string seenName;
+    std::thread answer(AnswerBox, caption.substr(caption.find('[')), std::string(c.key), &seenName);
+    EXPECT_EQ(MessageBoxA(nullptr, "Chyba na\xE8\xEDtania obr\xE1zka.", c.caption, c.type),
+              c.expected);
+    answer.join();
+    EXPECT_EQ(seenName, c.utf8Caption);
+  }
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ struct HWND__ {
   int classIndex;  // entry in the class registry
   HDC__ deviceContext;
   // What the SDL window was made with, to make it again (see RemakeSdlWindow).
-  std::string title;  // UTF-8
+  std::string title;                                // UTF-8
   int clientX, clientY, clientWidth, clientHeight;  // pixels
   Uint32 sdlFlags;
 };

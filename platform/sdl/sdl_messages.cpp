@@ -111,8 +111,13 @@ BOOL WINAPI PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT) {
   return TRUE;
 }
 
-// No character messages are made: the program reads keys only.
-BOOL WINAPI TranslateMessage(const MSG*) { return FALSE; }
+// No character messages are made: the program reads keys only. As on Windows, the answer is
+// nonzero for every key message.
+BOOL WINAPI TranslateMessage(const MSG* msg) {
+  if (msg == nullptr) return FALSE;
+  const UINT m = msg->message;
+  return m == WM_KEYDOWN || m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP;
+}
 
 LRESULT WINAPI DispatchMessageA(const MSG* msg) {
   if (msg == nullptr) return 0;

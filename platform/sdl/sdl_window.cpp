@@ -121,9 +121,8 @@ BOOL WINAPI AdjustWindowRectEx(RECT* rect, DWORD style, BOOL, DWORD) {
   return TRUE;
 }
 
-HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, int x,
-                            int y, int width, int height, HWND, HMENU, HINSTANCE instance,
-                            void*) {
+HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+                            int width, int height, HWND, HMENU, HINSTANCE instance, void*) {
   const int classIndex = FindWindowClass(className, instance);
   if (classIndex < 0) return nullptr;
   const Frame frame = FrameOf(style);

@@ -8,6 +8,7 @@ namespace {
 constexpr uint16_t kUnassigned = 0xFFFD;
 
 // Code points of the bytes 0x80 to 0xFF, eight to a row.
+// clang-format off
 constexpr uint16_t kUpperHalf[128] = {
     0x20AC, kUnassigned, 0x201A, kUnassigned, 0x201E, 0x2026, 0x2020, 0x2021,  // 0x80
     kUnassigned, 0x2030, 0x0160, 0x2039, 0x015A, 0x0164, 0x017D, 0x0179,       // 0x88
@@ -26,6 +27,7 @@ constexpr uint16_t kUpperHalf[128] = {
     0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7,            // 0xF0
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,            // 0xF8
 };
+// clang-format on
 
 // Every code point here is below 0x10000, so it takes one to three UTF-8 bytes.
 void AppendUtf8(std::string& out, uint16_t codePoint) {
