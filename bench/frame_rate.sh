@@ -1,0 +1,272 @@
+#!/usr/bin/env bash
+# The frame rate, counted from outside. In one X server (Xvfb, 1024 x 768 x 24, so every
+# 800 x 600 window lies whole on the screen) it runs in turn, ROUNDS times: the native demo,
+# same_work (the GL calls of one demo frame and nothing else) and clear_swap (clear and swap
+# only). The swap counter library (LD_PRELOAD) counts the frames each really presents. Prints
+# the frames per second of the three and their ratios (goal: demo >= 0.97 x same_work), the
+# demo's own "every 500 ms" readout read back from screenshots against the rate counted over
+# the same averaging window (must agree within 2%), the start-up time (process start to the
+# first presented frame, the time the start question waits for its answer left out) and the
+# F1 switch time (key sent to the first frame in the new mode, on an 800 x 600 x 16 server,
+# where the fullscreen mode is granted), each the median of the rounds.
+#
+#   bench/frame_rate.sh [SECONDS-PER-RUN (8)] [ROUNDS (3)]
+#
+# Uses build/linux/bin (or VELMORA_BENCH_BIN) and X displays :75 and :76 (or the two from
+# VELMORA_BENCH_DISPLAY). Exits 1 when a program cannot be run or measured, or when the
+# readout disagrees; a missed frame-rate goal is reported, not failed (the machine is shared).
+set -uo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+bin=${VELMORA_BENCH_BIN:-$root/build/linux/bin}
+seconds=${1:-8}
+rounds=${2:-3}
+display_base=${VELMORA_BENCH_DISPLAY:-75}
+wide=":$display_base"
+small=":$((display_base + 1))"
+counter="$bin/libswap_counter.so"
+readonly kWarmUp=1          # seconds of each run left out of the count
+readonly kReadoutShots=3    # screenshots of the readout per demo run
+readonly kAgreement=2       # percent the readout may differ from the counted rate
+readonly kGoal=0.97         # demo / same_work
+readonly kWait=20           # seconds any window may take to appear or a program to end
+
+work=$(mktemp -d /tmp/velmora-bench.XXXXXX)
+xvfb_pids=()
+app_pid=
+
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  local pid
+  for pid in "${xvfb_pids[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${xvfb_pids[@]}"; do wait "$pid" 2>/dev/null; done
+  [ "${VELMORA_BENCH_KEEP:-0}" = 1 ] && echo "kept $work" || rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 2' INT TERM
+
+die() { echo "frame_rate: $*" >&2; exit 1; }
+
+poll() {  # SECONDS COMMAND...
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -ge "$deadline" ] && return 1
+    sleep 0.1
+  done
+}
+
+start_xvfb() {  # DISPLAY GEOMETRY
+  [ -e "/tmp/.X${1#:}-lock" ] && die "display $1 is taken"
+  Xvfb "$1" -screen 0 "$2" -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pids+=($!)
+  poll 10 xdpyinfo -display "$1" >/dev/null 2>&1 || die "Xvfb $1 did not start"
+}
+
+now_ns() { date +%s%N; }
+running() { [ -n "$1" ] && ps -o stat= -p "$1" 2>/dev/null | grep -qv '^Z'; }
+
+window_id() {  # DISPLAY TITLE
+  DISPLAY=$1 xwininfo -root -tree 2>/dev/null |
+    awk -v t=" \"$2\": (" 'index($0, t) {print $1; exit}' | grep .
+}
+
+# await_window DISPLAY TITLE: prints the id once the window is there.
+await_window() {
+  local deadline=$((SECONDS + kWait))
+  until window_id "$1" "$2"; do
+    [ "$SECONDS" -ge "$deadline" ] && return 1
+    sleep 0.05
+  done
+}
+
+press() {  # DISPLAY ID KEY
+  DISPLAY=$1 timeout 5 xdotool windowfocus "$2" key "$3"
+}
+
+# The demo with the counter, started from its folder; sets app_pid.
+launch_demo() {  # DISPLAY LOG
+  (cd "$bin" && DISPLAY=$1 VELMORA_SWAP_LOG=$2 LD_PRELOAD=$counter exec ./velmora) \
+    >>"$work/demo.out" 2>&1 &
+  app_pid=$!
+}
+
+# Answers the start question (Escape is No, Return is Yes) and prints the demo window's id.
+answer_start() {  # DISPLAY KEY
+  local box
+  box=$(await_window "$1" "Start FullScreen?") || return 1
+  press "$1" "$box" "$2"
+  await_window "$1" Velmora
+}
+
+end_demo() {  # DISPLAY ID
+  press "$1" "$2" Escape
+  poll "$kWait" eval '! running "$app_pid"' || kill "$app_pid"
+  wait "$app_pid"
+  local code=$?
+  app_pid=
+  return $code
+}
+
+# rate LOG [UNTIL_NS]: frames per second presented from kWarmUp seconds after the first swap
+# up to UNTIL_NS (default: the end).
+rate() {
+  awk -v skip="$kWarmUp" -v until="${2:-0}" '
+    $1 == "swap" {
+      t = $2 / 1e9
+      if (!first) first = t
+      if (t < first + skip || (until > 0 && $2 > until)) next
+      if (!from) from = t
+      to = t; n++
+    }
+    END { if (n > 1 && to > from) printf "%.1f\n", (n - 1) / (to - from); else exit 1 }' "$1"
+}
+
+# window_rates LOG FROM_NS TO_NS: the rates of the averaging windows a screenshot taken between
+# FROM_NS and TO_NS can show: the last one ended by FROM_NS and those ending up to TO_NS. The
+# windows are laid over the swaps as the demo lays them over its frames (a window ends at the
+# first frame more than 0.5 s after it began; that frame is counted in the next one).
+window_rates() {
+  awk -v from="$2" -v to="$3" '
+    $1 == "swap" {
+      if ($2 > to) exit
+      t = $2 / 1e9
+      if (!begun) { begun = t; count = 0 }
+      else if (t - begun > 0.5) {
+        rate = count / (t - begun); begun = t; count = 0
+        if ($2 <= from) shown = sprintf("%.2f", rate); else shown = shown " " sprintf("%.2f", rate)
+      }
+      count++
+    }
+    END { if (shown != "") print shown; else exit 1 }' "$1"
+}
+
+# startup LOG: ms from process start to the first swap, less the time in message boxes.
+startup() {
+  awk '$1 == "start" && !start {start = $2}
+       $1 == "box-open" {open = $2} $1 == "box-shut" {boxes += $2 - open}
+       $1 == "swap" && !swap {swap = $2}
+       END { if (swap) printf "%.0f\n", (swap - start - boxes) / 1e6; else exit 1 }' "$1"
+}
+
+# switch_time LOG KEY_NS: ms from KEY_NS to the first swap after the last window the switch made.
+switch_time() {
+  awk -v key="$2" '
+    $1 == "window" && $2 > key && !done {made = $2}
+    $1 == "swap" && made && $2 > made && !done {printf "%.0f\n", ($2 - key) / 1e6; done = 1}
+    END { if (!done) exit 1 }' "$1"
+}
+
+median() { sort -n | awk '{v[NR] = $1} END { if (NR) print v[int((NR + 1) / 2)] }'; }
+
+read_value() {  # SCREENSHOT: the "every 500 ms" value as printed
+  convert "$1" -depth 8 "$1.ppm" && python3 "$root/bench/read_readout.py" "$1.ppm" "$work/sheet.ppm" 1 27
+}
+
+# --- the runs ----------------------------------------------------------------------------------
+
+loop_run() {  # NAME ROUND
+  local log="$work/$1-$2.log"
+  # The counter goes into the program only: timeout would write the log over at its own exit.
+  (cd "$bin" && timeout $((seconds + kWait)) \
+     env DISPLAY=$wide VELMORA_SWAP_LOG="$log" LD_PRELOAD="$counter" "./$1" "$seconds") \
+    >>"$work/$1.out" 2>&1 ||
+    die "$1 failed (see its output: $(tail -n 3 "$work/$1.out"))"
+  rate "$log" >>"$work/$1.rates" || die "$1 presented no frames"
+}
+
+demo_run() {  # ROUND
+  local log="$work/demo-$1.log" window clean_end shot shown counted i
+  launch_demo "$wide" "$log"
+  window=$(answer_start "$wide" Escape) || die "the demo did not open its window"
+  sleep "$((seconds / 2))"
+  clean_end=$(now_ns)
+  local before=() after=() shots=()
+  for ((i = 1; i <= kReadoutShots; i++)); do
+    sleep 1.2
+    shot="$work/readout-$1-$i.png"
+    before+=("$(now_ns)")
+    DISPLAY=$wide timeout 10 import -window "$window" "$shot" 2>/dev/null
+    after+=("$(now_ns)")
+    shots+=("$shot")
+  done
+  end_demo "$wide" "$window" || die "the demo ended with exit code $?"
+  rate "$log" "$clean_end" >>"$work/velmora.rates" || die "the demo presented no frames"
+  startup "$log" >>"$work/startup.ms" || die "no first frame in the demo's log"
+  for ((i = 0; i < kReadoutShots; i++)); do
+    shown=$(read_value "${shots[i]}")
+    counted=$(window_rates "$log" "${before[i]}" "${after[i]}") || continue
+    echo "$shown $counted" >>"$work/readouts"
+  done
+}
+
+switch_run() {  # ROUND
+  local log="$work/switch-$1.log" window to_full to_window
+  launch_demo "$small" "$log"
+  window=$(answer_start "$small" Escape) || die "the demo did not open its window on $small"
+  sleep 1.5
+  to_full=$(now_ns)
+  press "$small" "$window" F1
+  sleep 1.5
+  window=$(window_id "$small" Velmora) || die "no window after F1"
+  to_window=$(now_ns)
+  press "$small" "$window" F1
+  sleep 1.5
+  window=$(window_id "$small" Velmora) || die "no window after the second F1"
+  end_demo "$small" "$window" || die "the demo ended with exit code $?"
+  switch_time "$log" "$to_full" >>"$work/to-full.ms" || die "no frame after F1 to fullscreen"
+  switch_time "$log" "$to_window" >>"$work/to-window.ms" || die "no frame after F1 to a window"
+}
+
+for program in velmora same_work clear_swap; do
+  [ -x "$bin/$program" ] || die "$bin/$program not built"
+done
+[ -f "$counter" ] || die "$counter not built"
+[ -f "$bin/data/font.bmp" ] || die "$bin/data/font.bmp missing"
+convert "$bin/data/font.bmp" -depth 8 "$work/sheet.ppm" || die "cannot read the font sheet"
+
+start_xvfb "$wide" 1024x768x24
+start_xvfb "$small" 800x600x16
+echo "frame_rate: $rounds rounds of $seconds s per program at 800 x 600 (Xvfb $wide), llvmpipe"
+for ((round = 1; round <= rounds; round++)); do
+  demo_run "$round"
+  loop_run same_work "$round"
+  loop_run clear_swap "$round"
+  switch_run "$round"
+done
+
+demo=$(median <"$work/velmora.rates")
+same=$(median <"$work/same_work.rates")
+clear=$(median <"$work/clear_swap.rates")
+printf '%-11s %8s frames/s   runs: %s\n' demo "$demo" "$(tr '\n' ' ' <"$work/velmora.rates")"
+printf '%-11s %8s frames/s   runs: %s\n' same_work "$same" "$(tr '\n' ' ' <"$work/same_work.rates")"
+printf '%-11s %8s frames/s   runs: %s\n' clear_swap "$clear" "$(tr '\n' ' ' <"$work/clear_swap.rates")"
+awk -v d="$demo" -v s="$same" -v c="$clear" -v goal="$kGoal" 'BEGIN {
+  printf "demo / same_work = %.3f (goal >= %.2f: %s)\n", d / s, goal, (d / s >= goal) ? "met" : "missed"
+  printf "same_work / clear_swap = %.3f, demo / clear_swap = %.3f\n", s / c, d / c }'
+
+status=0
+if [ -s "$work/readouts" ]; then
+  # Of the windows the capture may show, the one nearest the readout is taken as the one shown.
+  awk -v limit="$kAgreement" '
+    { shown = $1 + 0; dev = -1
+      for (i = 2; i <= NF; i++) {
+        d = 100 * (shown - $i) / $i; if (d < 0) d = -d
+        if (dev < 0 || d < dev) { dev = d; counted = $i }
+      }
+      printf "readout \"%s\" against %s counted over the window shown (of %d the capture spans): %.2f%% off\n", $1, counted, NF - 1, dev
+      if (dev > worst) worst = dev; if (shown <= 0) bad = 1 }
+    END { printf "readout agreement: worst %.2f%% (limit %d%%): %s\n", worst, limit,
+                 (worst <= limit && !bad) ? "agrees" : "DISAGREES"
+          exit (worst <= limit && !bad) ? 0 : 1 }' "$work/readouts" || status=1
+else
+  echo "readout agreement: no readout could be read"
+  status=1
+fi
+echo "start-up (process start to first frame, question excluded): median $(median <"$work/startup.ms") ms;" \
+  "runs: $(tr '\n' ' ' <"$work/startup.ms")"
+echo "F1 window -> fullscreen (key to first frame): median $(median <"$work/to-full.ms") ms;" \
+  "runs: $(tr '\n' ' ' <"$work/to-full.ms")"
+echo "F1 fullscreen -> window (key to first frame): median $(median <"$work/to-window.ms") ms;" \
+  "runs: $(tr '\n' ' ' <"$work/to-window.ms")"
+exit $status
