@@ -122,23 +122,42 @@ rate() {
     END { if (n > 1 && to > from) printf "%.1f\n", (n - 1) / (to - from); else exit 1 }' "$1"
 }
 
-# window_rates LOG FROM_NS TO_NS: the rates of the averaging windows a screenshot taken between
-# FROM_NS and TO_NS can show: the last one ended by FROM_NS and those ending up to TO_NS. The
-# windows are laid over the swaps as the demo lays them over its frames (a window ends at the
-# first frame more than 0.5 s after it began; that frame is counted in the next one).
-window_rates() {
-  awk -v from="$2" -v to="$3" '
-    $1 == "swap" {
-      if ($2 > to) exit
-      t = $2 / 1e9
-      if (!begun) { begun = t; count = 0 }
-      else if (t - begun > 0.5) {
-        rate = count / (t - begun); begun = t; count = 0
-        if ($2 <= from) shown = sprintf("%.2f", rate); else shown = shown " " sprintf("%.2f", rate)
-      }
-      count++
+# windows LOG: one line per averaging window the demo showed, "END_NS TEXT COUNTED": when its
+# "every 500 ms" value (the fourth text of a frame, as the swap counter logged it) changed to
+# TEXT, and the rate counted from the swaps over the same frames, from the frame where the value
+# changed before to this one (frames between them / seconds between their swaps). COUNTED is
+# "-" where that is not one window: the first (it began when the window opened), and any whose
+# neighbour showed the same text (the change hides the boundary, so two windows ran together).
+windows() {
+  awk '
+    BEGIN { n = 0; frames = 0 }
+    $1 == "swap" { swap[frames++] = $2 }
+    $1 == "text" && $2 == 3 {
+      end[n] = $3; text[n] = $4; first[n] = frames; prev[n] = have ? last : -1; n++
+      have = 1; last = frames
     }
-    END { if (shown != "") print shown; else exit 1 }' "$1"
+    END {
+      # a frame index refers to swap[index], known only once that swap is logged
+      for (i = 0; i < n; i++) {
+        c = "-"
+        # text 0 is the "0." of the first frame, and window 1 began when the window opened
+        if (i > 1 && (first[i] in swap) && (prev[i] in swap)) {
+          seconds = (swap[first[i]] - swap[prev[i]]) / 1e9
+          if (seconds > 0.5 && seconds < 0.75) c = sprintf("%.2f", (first[i] - prev[i]) / seconds)
+        }
+        print end[i], text[i], c
+      }
+    }' "$1"
+}
+
+# shown_window WINDOWS FROM_NS TO_NS TEXT: the line of WINDOWS a screenshot taken between
+# FROM_NS and TO_NS that reads TEXT shows (the window current at FROM_NS or one ending by TO_NS).
+shown_window() {
+  awk -v from="$2" -v to="$3" -v want="$4" '
+    $1 <= from { current = $0; next }
+    $1 <= to { later = later "\n" $0 }
+    END { print current later }' "$1" | awk -v want="$4" '$2 == want { print; found = 1; exit }
+                                                         END { exit !found }'
 }
 
 # startup LOG: ms from process start to the first swap, less the time in message boxes.
@@ -176,7 +195,7 @@ loop_run() {  # NAME ROUND
 }
 
 demo_run() {  # ROUND
-  local log="$work/demo-$1.log" window clean_end shot shown counted i
+  local log="$work/demo-$1.log" window clean_end shot shown counted line i
   launch_demo "$wide" "$log"
   window=$(answer_start "$wide" Escape) || die "the demo did not open its window"
   sleep "$((seconds / 2))"
@@ -193,10 +212,17 @@ demo_run() {  # ROUND
   end_demo "$wide" "$window" || die "the demo ended with exit code $?"
   rate "$log" "$clean_end" >>"$work/velmora.rates" || die "the demo presented no frames"
   startup "$log" >>"$work/startup.ms" || die "no first frame in the demo's log"
+  windows "$log" >"$work/windows-$1"
+  awk '$3 != "-" { print $2, $3 }' "$work/windows-$1" >>"$work/window-readouts"
   for ((i = 0; i < kReadoutShots; i++)); do
     shown=$(read_value "${shots[i]}")
-    counted=$(window_rates "$log" "${before[i]}" "${after[i]}") || continue
-    echo "$shown $counted" >>"$work/readouts"
+    if line=$(shown_window "$work/windows-$1" "${before[i]}" "${after[i]}" "$shown"); then
+      read -r _ _ counted <<<"$line"
+      echo "$shown $counted" >>"$work/readouts"
+    else
+      echo "screenshot $((i + 1)) of round $1 reads \"$shown\", which the demo did not print then"
+      echo "$shown unprinted" >>"$work/readouts"
+    fi
   done
 }
 
@@ -245,24 +271,28 @@ awk -v d="$demo" -v s="$same" -v c="$clear" -v goal="$kGoal" 'BEGIN {
   printf "demo / same_work = %.3f (goal >= %.2f: %s)\n", d / s, goal, (d / s >= goal) ? "met" : "missed"
   printf "same_work / clear_swap = %.3f, demo / clear_swap = %.3f\n", s / c, d / c }'
 
+# agreement FILE WHAT: FILE holds "TEXT COUNTED" lines; prints the worst and median deviation
+# and fails beyond the limit or when a screenshot showed a text the demo did not print.
+agreement() {
+  local deviations
+  deviations=$(awk '$2 != "-" && $2 != "unprinted" {
+                      d = 100 * ($1 - $2) / $2; printf "%.3f %s %s\n", (d < 0 ? -d : d), $1, $2 }' "$1" |
+               sort -n)
+  awk -v limit="$kAgreement" -v what="$2" -v unprinted="$(grep -c unprinted "$1")" '
+    { dev[++n] = $1; worst = $1; at = $2 " against " $3 }
+    END {
+      if (!n) { printf "%s: nothing to compare\n", what; exit 1 }
+      ok = worst <= limit && !unprinted
+      printf "%s: %d compared, worst %.2f%% (%s), median %.2f%%%s (limit %d%%): %s\n", what, n,
+             worst, at, dev[int((n + 1) / 2)], unprinted ? ", " unprinted " not printed" : "",
+             limit, ok ? "agrees" : "DISAGREES"
+      exit !ok }' <<<"$deviations"
+}
+
 status=0
-if [ -s "$work/readouts" ]; then
-  # Of the windows the capture may show, the one nearest the readout is taken as the one shown.
-  awk -v limit="$kAgreement" '
-    { shown = $1 + 0; dev = -1
-      for (i = 2; i <= NF; i++) {
-        d = 100 * (shown - $i) / $i; if (d < 0) d = -d
-        if (dev < 0 || d < dev) { dev = d; counted = $i }
-      }
-      printf "readout \"%s\" against %s counted over the window shown (of %d the capture spans): %.2f%% off\n", $1, counted, NF - 1, dev
-      if (dev > worst) worst = dev; if (shown <= 0) bad = 1 }
-    END { printf "readout agreement: worst %.2f%% (limit %d%%): %s\n", worst, limit,
-                 (worst <= limit && !bad) ? "agrees" : "DISAGREES"
-          exit (worst <= limit && !bad) ? 0 : 1 }' "$work/readouts" || status=1
-else
-  echo "readout agreement: no readout could be read"
+agreement "$work/readouts" "readout read from screenshots against the frames counted" || status=1
+agreement "$work/window-readouts" "readout of every averaging window (drawn texts) against the count" ||
   status=1
-fi
 echo "start-up (process start to first frame, question excluded): median $(median <"$work/startup.ms") ms;" \
   "runs: $(tr '\n' ' ' <"$work/startup.ms")"
 echo "F1 window -> fullscreen (key to first frame): median $(median <"$work/to-full.ms") ms;" \
