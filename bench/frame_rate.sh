@@ -267,9 +267,14 @@ clear=$(median <"$work/clear_swap.rates")
 printf '%-11s %8s frames/s   runs: %s\n' demo "$demo" "$(tr '\n' ' ' <"$work/velmora.rates")"
 printf '%-11s %8s frames/s   runs: %s\n' same_work "$same" "$(tr '\n' ' ' <"$work/same_work.rates")"
 printf '%-11s %8s frames/s   runs: %s\n' clear_swap "$clear" "$(tr '\n' ' ' <"$work/clear_swap.rates")"
-awk -v d="$demo" -v s="$same" -v c="$clear" -v goal="$kGoal" 'BEGIN {
-  printf "demo / same_work = %.3f (goal >= %.2f: %s)\n", d / s, goal, (d / s >= goal) ? "met" : "missed"
-  printf "same_work / clear_swap = %.3f, demo / clear_swap = %.3f\n", s / c, d / c }'
+# The ratio of each round's neighbouring runs, then the median: the load of the shared machine
+# drifts less between neighbours than across the whole benchmark.
+ratios=$(paste -d ' ' "$work/velmora.rates" "$work/same_work.rates" | awk '{ printf "%.3f\n", $1 / $2 }')
+ratio=$(median <<<"$ratios")
+awk -v r="$ratio" -v d="$demo" -v s="$same" -v c="$clear" -v goal="$kGoal" -v runs="$(tr '\n' ' ' <<<"$ratios")" 'BEGIN {
+  printf "demo / same_work = %.3f, median of the rounds (%s) (goal >= %.2f: %s)\n", r, runs, goal,
+         (r >= goal) ? "met" : "missed"
+  printf "same_work / clear_swap = %.3f, demo / clear_swap = %.3f (medians)\n", s / c, d / c }'
 
 # agreement FILE WHAT: FILE holds "TEXT COUNTED" lines; prints the worst and median deviation
 # and fails beyond the limit or when a screenshot showed a text the demo did not print.
