@@ -1,24 +1,39 @@
 // An LD_PRELOAD library that counts the frames a program really presents: it wraps
 // SDL_GL_SwapWindow, SDL_CreateWindow and SDL_ShowMessageBox and, when the process ends, writes
 // one line per event ("start", "swap", "window", "box-open", "box-shut" and a CLOCK_REALTIME
-// stamp in nanoseconds) to the file named by VELMORA_SWAP_LOG. Without that variable it only
-// passes the calls on.
+// stamp in nanoseconds) to the file named by VELMORA_SWAP_LOG. It also wraps glCallLists and
+// logs the byte texts drawn through it ("text SLOT STAMP TEXT", SLOT the call's place since the
+// last swap) whenever a slot's text changes, so the readouts of every frame can be told.
+// Without VELMORA_SWAP_LOG it only passes the calls on.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <time.h>
 
 enum { kMaxEvents = 1 << 21 };  // about 25 minutes of swaps at 1,400 frames/s
 
-enum EventKind { kStart, kSwap, kWindow, kBoxOpen, kBoxShut };
-static const char* const kEventNames[] = {"start", "swap", "window", "box-open", "box-shut"};
+enum { kMaxTextEvents = 1 << 18, kTextBytes = 24, kTextSlots = 8, kGlByte = 0x1400 };
+
+enum EventKind { kStart, kSwap, kWindow, kBoxOpen, kBoxShut, kText };
+static const char* const kEventNames[] = {"start", "swap", "window", "box-open", "box-shut", "text"};
 
 static uint64_t eventStamps[kMaxEvents];  // ns since the epoch, CLOCK_REALTIME
 static uint8_t eventKinds[kMaxEvents];
+static uint32_t eventTexts[kMaxEvents];  // for kText: the index into textEvents
 static size_t eventCount;
 static size_t eventsDropped;
+
+struct TextEvent {
+  uint8_t slot;
+  char text[kTextBytes];
+};
+static struct TextEvent textEvents[kMaxTextEvents];
+static size_t textEventCount;
+static char slotTexts[kTextSlots][kTextBytes];  // the last text logged in each slot
+static unsigned callsSinceSwap;
 
 static uint64_t NowNanoseconds(void) {
   struct timespec now;
@@ -57,8 +72,15 @@ __attribute__((destructor)) static void CounterWrite(void) {
     fprintf(stderr, "swap_counter: cannot write %s\n", path);
     return;
   }
-  for (size_t i = 0; i < eventCount; ++i)
-    fprintf(out, "%s %llu\n", kEventNames[eventKinds[i]], (unsigned long long)eventStamps[i]);
+  for (size_t i = 0; i < eventCount; ++i) {
+    const unsigned long long stamp = (unsigned long long)eventStamps[i];
+    if (eventKinds[i] == kText) {
+      const struct TextEvent* text = &textEvents[eventTexts[i]];
+      fprintf(out, "text %u %llu %s\n", text->slot, stamp, text->text);
+    } else {
+      fprintf(out, "%s %llu\n", kEventNames[eventKinds[i]], stamp);
+    }
+  }
   if (eventsDropped) fprintf(out, "dropped %zu\n", eventsDropped);
   fclose(out);
 }
@@ -72,6 +94,34 @@ void SDL_GL_SwapWindow(SDL_Window* window) {
   if (!next) next = (void (*)(SDL_Window*))NextSymbol("SDL_GL_SwapWindow");
   next(window);
   Record(kSwap);
+  callsSinceSwap = 0;
+}
+
+// Texts of up to kTextBytes - 1 printable bytes are logged; longer ones are cut there.
+static void RecordText(unsigned slot, int length, const char* bytes) {
+  char text[kTextBytes];
+  int n = 0;
+  for (; n < length && n < kTextBytes - 1; ++n)
+    text[n] = (bytes[n] > ' ' && bytes[n] < 127) ? bytes[n] : '_';
+  text[n] = '\0';
+  if (strcmp(text, slotTexts[slot]) == 0) return;
+  memcpy(slotTexts[slot], text, sizeof text);
+  if (textEventCount == kMaxTextEvents || eventCount == kMaxEvents) {
+    ++eventsDropped;
+    return;
+  }
+  textEvents[textEventCount].slot = (uint8_t)slot;
+  memcpy(textEvents[textEventCount].text, text, sizeof text);
+  eventTexts[eventCount] = (uint32_t)textEventCount++;
+  Record(kText);
+}
+
+void glCallLists(int n, unsigned type, const void* lists) {
+  static void (*next)(int, unsigned, const void*);
+  if (!next) next = (void (*)(int, unsigned, const void*))NextSymbol("glCallLists");
+  next(n, type, lists);
+  const unsigned slot = callsSinceSwap++;
+  if (type == kGlByte && slot < kTextSlots && n >= 0) RecordText(slot, n, (const char*)lists);
 }
 
 SDL_Window* SDL_CreateWindow(const char* title, int x, int y, int w, int h, uint32_t flags) {

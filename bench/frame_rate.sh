@@ -1,0 +1,307 @@
+#!/usr/bin/env bash
+# The frame rate, counted from outside. In one X server (Xvfb, 1024 x 768 x 24, so every
+# 800 x 600 window lies whole on the screen) it runs in turn, ROUNDS times: the native demo,
+# same_work (the GL calls of one demo frame and nothing else) and clear_swap (clear and swap
+# only). The swap counter library (LD_PRELOAD) counts the frames each really presents. Prints
+# the frames per second of the three and their ratios (goal: demo >= 0.97 x same_work), the
+# demo's own "every 500 ms" readout read back from screenshots against the rate counted over
+# the same averaging window (must agree within 2%), the start-up time (process start to the
+# first presented frame, the time the start question waits for its answer left out) and the
+# F1 switch time (key sent to the first frame in the new mode, on an 800 x 600 x 16 server,
+# where the fullscreen mode is granted), each the median of the rounds.
+#
+#   bench/frame_rate.sh [SECONDS-PER-RUN (8)] [ROUNDS (3)]
+#
+# Uses build/linux/bin (or VELMORA_BENCH_BIN) and X displays :75 and :76 (or the two from
+# VELMORA_BENCH_DISPLAY). Exits 1 when a program cannot be run or measured, or when the
+# readout disagrees; a missed frame-rate goal is reported, not failed (the machine is shared).
+set -uo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+bin=${VELMORA_BENCH_BIN:-$root/build/linux/bin}
+seconds=${1:-8}
+rounds=${2:-3}
+display_base=${VELMORA_BENCH_DISPLAY:-75}
+wide=":$display_base"
+small=":$((display_base + 1))"
+counter="$bin/libswap_counter.so"
+readonly kWarmUp=1          # seconds of each run left out of the count
+readonly kReadoutShots=3    # screenshots of the readout per demo run
+readonly kAgreement=2       # percent the readout may differ from the counted rate
+readonly kGoal=0.97         # demo / same_work
+readonly kWait=20           # seconds any window may take to appear or a program to end
+
+work=$(mktemp -d /tmp/velmora-bench.XXXXXX)
+xvfb_pids=()
+app_pid=
+
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  local pid
+  for pid in "${xvfb_pids[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${xvfb_pids[@]}"; do wait "$pid" 2>/dev/null; done
+  [ "${VELMORA_BENCH_KEEP:-0}" = 1 ] && echo "kept $work" || rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 2' INT TERM
+
+die() { echo "frame_rate: $*" >&2; exit 1; }
+
+poll() {  # SECONDS COMMAND...
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -ge "$deadline" ] && return 1
+    sleep 0.1
+  done
+}
+
+start_xvfb() {  # DISPLAY GEOMETRY
+  [ -e "/tmp/.X${1#:}-lock" ] && die "display $1 is taken"
+  Xvfb "$1" -screen 0 "$2" -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pids+=($!)
+  poll 10 xdpyinfo -display "$1" >/dev/null 2>&1 || die "Xvfb $1 did not start"
+}
+
+now_ns() { date +%s%N; }
+running() { [ -n "$1" ] && ps -o stat= -p "$1" 2>/dev/null | grep -qv '^Z'; }
+
+window_id() {  # DISPLAY TITLE
+  DISPLAY=$1 xwininfo -root -tree 2>/dev/null |
+    awk -v t=" \"$2\": (" 'index($0, t) {print $1; exit}' | grep .
+}
+
+# await_window DISPLAY TITLE: prints the id once the window is there.
+await_window() {
+  local deadline=$((SECONDS + kWait))
+  until window_id "$1" "$2"; do
+    [ "$SECONDS" -ge "$deadline" ] && return 1
+    sleep 0.05
+  done
+}
+
+press() {  # DISPLAY ID KEY
+  DISPLAY=$1 timeout 5 xdotool windowfocus "$2" key "$3"
+}
+
+# The demo with the counter, started from its folder; sets app_pid.
+launch_demo() {  # DISPLAY LOG
+  (cd "$bin" && DISPLAY=$1 VELMORA_SWAP_LOG=$2 LD_PRELOAD=$counter exec ./velmora) \
+    >>"$work/demo.out" 2>&1 &
+  app_pid=$!
+}
+
+# Answers the start question (Escape is No, Return is Yes) and prints the demo window's id.
+answer_start() {  # DISPLAY KEY
+  local box
+  box=$(await_window "$1" "Start FullScreen?") || return 1
+  press "$1" "$box" "$2"
+  await_window "$1" Velmora
+}
+
+end_demo() {  # DISPLAY ID
+  press "$1" "$2" Escape
+  poll "$kWait" eval '! running "$app_pid"' || kill "$app_pid"
+  wait "$app_pid"
+  local code=$?
+  app_pid=
+  return $code
+}
+
+# rate LOG [UNTIL_NS]: frames per second presented from kWarmUp seconds after the first swap
+# up to UNTIL_NS (default: the end).
+rate() {
+  awk -v skip="$kWarmUp" -v until="${2:-0}" '
+    $1 == "swap" {
+      t = $2 / 1e9
+      if (!first) first = t
+      if (t < first + skip || (until > 0 && $2 > until)) next
+      if (!from) from = t
+      to = t; n++
+    }
+    END { if (n > 1 && to > from) printf "%.1f\n", (n - 1) / (to - from); else exit 1 }' "$1"
+}
+
+# windows LOG: one line per averaging window the demo showed, "END_NS TEXT COUNTED": when its
+# "every 500 ms" value (the fourth text of a frame, as the swap counter logged it) changed to
+# TEXT, and the rate counted from the swaps over the same frames, from the frame where the value
+# changed before to this one (frames between them / seconds between their swaps). COUNTED is
+# "-" where that is not one window: the first (it began when the window opened), and any whose
+# neighbour showed the same text (the change hides the boundary, so two windows ran together).
+windows() {
+  awk '
+    BEGIN { n = 0; frames = 0 }
+    $1 == "swap" { swap[frames++] = $2 }
+    $1 == "text" && $2 == 3 {
+      end[n] = $3; text[n] = $4; first[n] = frames; prev[n] = have ? last : -1; n++
+      have = 1; last = frames
+    }
+    END {
+      # a frame index refers to swap[index], known only once that swap is logged
+      for (i = 0; i < n; i++) {
+        c = "-"
+        # text 0 is the "0." of the first frame, and window 1 began when the window opened
+        if (i > 1 && (first[i] in swap) && (prev[i] in swap)) {
+          seconds = (swap[first[i]] - swap[prev[i]]) / 1e9
+          if (seconds > 0.5 && seconds < 0.75) c = sprintf("%.2f", (first[i] - prev[i]) / seconds)
+        }
+        print end[i], text[i], c
+      }
+    }' "$1"
+}
+
+# shown_window WINDOWS FROM_NS TO_NS TEXT: the line of WINDOWS a screenshot taken between
+# FROM_NS and TO_NS that reads TEXT shows (the window current at FROM_NS or one ending by TO_NS).
+shown_window() {
+  awk -v from="$2" -v to="$3" -v want="$4" '
+    $1 <= from { current = $0; next }
+    $1 <= to { later = later "\n" $0 }
+    END { print current later }' "$1" | awk -v want="$4" '$2 == want { print; found = 1; exit }
+                                                         END { exit !found }'
+}
+
+# startup LOG: ms from process start to the first swap, less the time in message boxes.
+startup() {
+  awk '$1 == "start" && !start {start = $2}
+       $1 == "box-open" {open = $2} $1 == "box-shut" {boxes += $2 - open}
+       $1 == "swap" && !swap {swap = $2}
+       END { if (swap) printf "%.0f\n", (swap - start - boxes) / 1e6; else exit 1 }' "$1"
+}
+
+# switch_time LOG KEY_NS: ms from KEY_NS to the first swap after the last window the switch made.
+switch_time() {
+  awk -v key="$2" '
+    $1 == "window" && $2 > key && !done {made = $2}
+    $1 == "swap" && made && $2 > made && !done {printf "%.0f\n", ($2 - key) / 1e6; done = 1}
+    END { if (!done) exit 1 }' "$1"
+}
+
+median() { sort -n | awk '{v[NR] = $1} END { if (NR) print v[int((NR + 1) / 2)] }'; }
+
+read_value() {  # SCREENSHOT: the "every 500 ms" value as printed
+  convert "$1" -depth 8 "$1.ppm" && python3 "$root/bench/read_readout.py" "$1.ppm" "$work/sheet.ppm" 1 27
+}
+
+# --- the runs ----------------------------------------------------------------------------------
+
+loop_run() {  # NAME ROUND
+  local log="$work/$1-$2.log"
+  # The counter goes into the program only: timeout would write the log over at its own exit.
+  (cd "$bin" && timeout $((seconds + kWait)) \
+     env DISPLAY=$wide VELMORA_SWAP_LOG="$log" LD_PRELOAD="$counter" "./$1" "$seconds") \
+    >>"$work/$1.out" 2>&1 ||
+    die "$1 failed (see its output: $(tail -n 3 "$work/$1.out"))"
+  rate "$log" >>"$work/$1.rates" || die "$1 presented no frames"
+}
+
+demo_run() {  # ROUND
+  local log="$work/demo-$1.log" window clean_end shot shown counted line i
+  launch_demo "$wide" "$log"
+  window=$(answer_start "$wide" Escape) || die "the demo did not open its window"
+  sleep "$((seconds / 2))"
+  clean_end=$(now_ns)
+  local before=() after=() shots=()
+  for ((i = 1; i <= kReadoutShots; i++)); do
+    sleep 1.2
+    shot="$work/readout-$1-$i.png"
+    before+=("$(now_ns)")
+    DISPLAY=$wide timeout 10 import -window "$window" "$shot" 2>/dev/null
+    after+=("$(now_ns)")
+    shots+=("$shot")
+  done
+  end_demo "$wide" "$window" || die "the demo ended with exit code $?"
+  rate "$log" "$clean_end" >>"$work/velmora.rates" || die "the demo presented no frames"
+  startup "$log" >>"$work/startup.ms" || die "no first frame in the demo's log"
+  windows "$log" >"$work/windows-$1"
+  awk '$3 != "-" { print $2, $3 }' "$work/windows-$1" >>"$work/window-readouts"
+  for ((i = 0; i < kReadoutShots; i++)); do
+    shown=$(read_value "${shots[i]}")
+    if line=$(shown_window "$work/windows-$1" "${before[i]}" "${after[i]}" "$shown"); then
+      read -r _ _ counted <<<"$line"
+      echo "$shown $counted" >>"$work/readouts"
+    else
+      echo "screenshot $((i + 1)) of round $1 reads \"$shown\", which the demo did not print then"
+      echo "$shown unprinted" >>"$work/readouts"
+    fi
+  done
+}
+
+switch_run() {  # ROUND
+  local log="$work/switch-$1.log" window to_full to_window
+  launch_demo "$small" "$log"
+  window=$(answer_start "$small" Escape) || die "the demo did not open its window on $small"
+  sleep 1.5
+  to_full=$(now_ns)
+  press "$small" "$window" F1
+  sleep 1.5
+  window=$(window_id "$small" Velmora) || die "no window after F1"
+  to_window=$(now_ns)
+  press "$small" "$window" F1
+  sleep 1.5
+  window=$(window_id "$small" Velmora) || die "no window after the second F1"
+  end_demo "$small" "$window" || die "the demo ended with exit code $?"
+  switch_time "$log" "$to_full" >>"$work/to-full.ms" || die "no frame after F1 to fullscreen"
+  switch_time "$log" "$to_window" >>"$work/to-window.ms" || die "no frame after F1 to a window"
+}
+
+for program in velmora same_work clear_swap; do
+  [ -x "$bin/$program" ] || die "$bin/$program not built"
+done
+[ -f "$counter" ] || die "$counter not built"
+[ -f "$bin/data/font.bmp" ] || die "$bin/data/font.bmp missing"
+convert "$bin/data/font.bmp" -depth 8 "$work/sheet.ppm" || die "cannot read the font sheet"
+
+start_xvfb "$wide" 1024x768x24
+start_xvfb "$small" 800x600x16
+echo "frame_rate: $rounds rounds of $seconds s per program at 800 x 600 (Xvfb $wide), llvmpipe"
+for ((round = 1; round <= rounds; round++)); do
+  demo_run "$round"
+  loop_run same_work "$round"
+  loop_run clear_swap "$round"
+  switch_run "$round"
+done
+
+demo=$(median <"$work/velmora.rates")
+same=$(median <"$work/same_work.rates")
+clear=$(median <"$work/clear_swap.rates")
+printf '%-11s %8s frames/s   runs: %s\n' demo "$demo" "$(tr '\n' ' ' <"$work/velmora.rates")"
+printf '%-11s %8s frames/s   runs: %s\n' same_work "$same" "$(tr '\n' ' ' <"$work/same_work.rates")"
+printf '%-11s %8s frames/s   runs: %s\n' clear_swap "$clear" "$(tr '\n' ' ' <"$work/clear_swap.rates")"
+# The ratio of each round's neighbouring runs, then the median: the load of the shared machine
+# drifts less between neighbours than across the whole benchmark.
+ratios=$(paste -d ' ' "$work/velmora.rates" "$work/same_work.rates" | awk '{ printf "%.3f\n", $1 / $2 }')
+ratio=$(median <<<"$ratios")
+awk -v r="$ratio" -v d="$demo" -v s="$same" -v c="$clear" -v goal="$kGoal" -v runs="$(tr '\n' ' ' <<<"$ratios")" 'BEGIN {
+  printf "demo / same_work = %.3f, median of the rounds (%s) (goal >= %.2f: %s)\n", r, runs, goal,
+         (r >= goal) ? "met" : "missed"
+  printf "same_work / clear_swap = %.3f, demo / clear_swap = %.3f (medians)\n", s / c, d / c }'
+
+# agreement FILE WHAT: FILE holds "TEXT COUNTED" lines; prints the worst and median deviation
+# and fails beyond the limit or when a screenshot showed a text the demo did not print.
+agreement() {
+  local deviations
+  deviations=$(awk '$2 != "-" && $2 != "unprinted" {
+                      d = 100 * ($1 - $2) / $2; printf "%.3f %s %s\n", (d < 0 ? -d : d), $1, $2 }' "$1" |
+               sort -n)
+  awk -v limit="$kAgreement" -v what="$2" -v unprinted="$(grep -c unprinted "$1")" '
+    { dev[++n] = $1; worst = $1; at = $2 " against " $3 }
+    END {
+      if (!n) { printf "%s: nothing to compare\n", what; exit 1 }
+      ok = worst <= limit && !unprinted
+      printf "%s: %d compared, worst %.2f%% (%s), median %.2f%%%s (limit %d%%): %s\n", what, n,
+             worst, at, dev[int((n + 1) / 2)], unprinted ? ", " unprinted " not printed" : "",
+             limit, ok ? "agrees" : "DISAGREES"
+      exit !ok }' <<<"$deviations"
+}
+
+status=0
+agreement "$work/readouts" "readout read from screenshots against the frames counted" || status=1
+agreement "$work/window-readouts" "readout of every averaging window (drawn texts) against the count" ||
+  status=1
+echo "start-up (process start to first frame, question excluded): median $(median <"$work/startup.ms") ms;" \
+  "runs: $(tr '\n' ' ' <"$work/startup.ms")"
+echo "F1 window -> fullscreen (key to first frame): median $(median <"$work/to-full.ms") ms;" \
+  "runs: $(tr '\n' ' ' <"$work/to-full.ms")"
+echo "F1 fullscreen -> window (key to first frame): median $(median <"$work/to-window.ms") ms;" \
+  "runs: $(tr '\n' ' ' <"$work/to-window.ms")"
+exit $status
