@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 #include <stdio.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -510,27 +513,32 @@ struct XWindow {
 };
 
 // The first top-level window whose name contains `tag`; an empty id when there is none.
+// The window tree goes through a file, not a pipe: SDL forks to show a box, and a fork taken
+// while a pipe is open here would keep its write end open, so its reader would never end.
 XWindow WindowTagged(const std::string& tag) {
   XWindow found;
-  FILE* tree = popen("xwininfo -root -tree", "r");
-  if (tree == nullptr) return found;
-  char line[1024];
-  while (fgets(line, sizeof line, tree) != nullptr) {
-    const std::string text = line;
+  const std::string treeFile =
+      testing::TempDir() + "sdl_backend_test_tree_" + std::to_string(static_cast<long>(getpid()));
+  if (system(("xwininfo -root -tree > " + treeFile).c_str()) != 0) return found;
+  std::ifstream tree(treeFile);
+  std::string text;
+  while (found.id.empty() && std::getline(tree, text)) {
     const size_t open = text.find(" \"");
     const size_t close = text.find("\": ");
-    if (!found.id.empty() || open == std::string::npos || close == std::string::npos) continue;
+    if (open == std::string::npos || close == std::string::npos) continue;
     const std::string name = text.substr(open + 2, close - open - 2);
     if (name.find(tag) == std::string::npos) continue;
     const size_t idStart = text.find_first_not_of(' ');
     found = XWindow{text.substr(idStart, open - idStart), name};
   }
-  pclose(tree);
+  remove(treeFile.c_str());
   return found;
 }
 
-// Presses `key` in the box tagged `tag` until the box is gone (another test's window may take
-// the focus in between), for at most ten seconds; notes the box's name in `seenName`.
+// Presses `key` in the box tagged `tag` until the box is gone, for at most ten seconds: a box
+// found before X has mapped it refuses the focus, and another test's window may take the focus
+// in between. Notes the box's name in `seenName`. A box still there at the end would block
+// the test for good, so the process ends then, with the failure.
 void AnswerBox(const std::string& tag, const std::string& key, std::string* seenName) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (std::chrono::steady_clock::now() < deadline) {
@@ -538,11 +546,15 @@ void AnswerBox(const std::string& tag, const std::string& key, std::string* seen
     if (box.id.empty() && !seenName->empty()) return;
     if (!box.id.empty()) {
       *seenName = box.name;
-      const std::string command = "xdotool windowfocus " + box.id + " key " + key;
-      if (system(command.c_str()) != 0) return;
+      const std::string command = "xdotool windowfocus " + box.id + " key " + key + " 2>/dev/null";
+      if (system(command.c_str()) == -1) break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
+  ADD_FAILURE() << "the box tagged " << tag << " was not answered with " << key << "; its name: \""
+                << *seenName << "\"";
+  fflush(stdout);
+  std::_Exit(1);
 }
 
 // A real box, answered from the keyboard; its title shows that the caption reached X as UTF-8.
