@@ -1,6 +1,6 @@
 // Linux backend internals shared by its files: what each Win32 handle stands for, the live
 // windows, and the two calls through which the window and message files reach a window's
-// procedure. Nothing outside platform/sdl includes this header.
+// procedure. Only platform/sdl and the backend's own tests include this header.
 #pragma once
 
 #include <SDL.h>
