@@ -14,6 +14,10 @@ xvfb_start() {
   local screen=${1:-1024x768x24}
   local range=(${XVFB_DISPLAYS:-61 69})
   local n tries
+  if ! [[ ${range[0]:-} =~ ^[0-9]+$ && ${range[1]:-} =~ ^[0-9]+$ ]]; then
+    echo "xvfb: XVFB_DISPLAYS must be two display numbers, FIRST LAST" >&2
+    return 1
+  fi
   for ((n = range[0]; n <= range[1]; n++)); do
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
     Xvfb ":$n" -screen 0 "$screen" -nolisten tcp >/dev/null 2>&1 &
