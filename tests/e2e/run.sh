@@ -8,17 +8,16 @@
 #
 # VELMORA_NATIVE and VELMORA_EXE override the binaries (build/linux/bin/velmora and
 # build/windows/bin/velmora.exe); each runs from its own folder, which holds data/font.bmp.
-# VELMORA_E2E_DISPLAY (default 71) is the first of the two X displays used; the second is the
-# next number. VELMORA_E2E_KEEP=1 keeps the screenshots folder. VELMORA_E2E_ONLY="windowed
+# The two X servers take the first free displays of VELMORA_E2E_DISPLAYS ("FIRST LAST",
+# default "71 79"). VELMORA_E2E_KEEP=1 keeps the screenshots folder. VELMORA_E2E_ONLY="windowed
 # escape alt-f4 refused-mode missing-sheet fullscreen" picks scenarios (default: all).
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 native_bin=${VELMORA_NATIVE:-$root/build/linux/bin/velmora}
 windows_exe=${VELMORA_EXE:-$root/build/windows/bin/velmora.exe}
-display_base=${VELMORA_E2E_DISPLAY:-71}
-wide_display=":$display_base"            # 1024 x 768 x 24: the fullscreen mode is refused
-small_display=":$((display_base + 1))"   # 800 x 600 x 16: the fullscreen mode is granted
+wide_display=     # 1024 x 768 x 24: the fullscreen mode is refused
+small_display=    # 800 x 600 x 16: the fullscreen mode is granted
 
 # Bounds on every wait, in seconds.
 readonly kBoxWait=30       # a message box or window to appear (Wine's first start is slow)
@@ -67,18 +66,12 @@ poll() {
   done
 }
 
-start_xvfb() {  # DISPLAY GEOMETRY
-  local lock="/tmp/.X${1#:}-lock"
-  if [ -e "$lock" ]; then
-    echo "e2e: display $1 is taken ($lock)" >&2
-    exit 2
-  fi
-  Xvfb "$1" -screen 0 "$2" -nolisten tcp >"$work/xvfb${1#:}.log" 2>&1 &
-  xvfb_pids+=($!)
-  if ! poll 10 xdpyinfo -display "$1" >/dev/null 2>&1; then
-    echo "e2e: Xvfb $1 did not start" >&2
-    exit 2
-  fi
+# shellcheck source=../../scripts/xvfb.sh
+source "$root/scripts/xvfb.sh"
+export XVFB_DISPLAYS=${VELMORA_E2E_DISPLAYS:-71 79}
+start_xvfb() {  # GEOMETRY: starts a server, prints nothing, sets DISPLAY
+  xvfb_start "$1" || exit 2
+  xvfb_pids+=("$xvfb_pid")
 }
 
 # The process is alive and not yet a zombie waiting for us.
@@ -213,7 +206,16 @@ zero_text_ink() {  # SHEET
 # --- reporting -------------------------------------------------------------------------------
 
 pass() { passed=$((passed + 1)); printf 'PASS  %-6s %s\n' "$kind" "$1"; }
-fail() { failed=$((failed + 1)); printf 'FAIL  %-6s %s: %s\n' "$kind" "$1" "$2"; }
+fail() {
+  failed=$((failed + 1))
+  printf 'FAIL  %-6s %s: %s\n' "$kind" "$1" "$2"
+  # What the screens held at the failure, for the kept screenshots folder.
+  local display
+  for display in "$wide_display" "$small_display"; do
+    DISPLAY=$display xwininfo -root -tree >"$work/shots/failed-$failed-${display#:}.tree" 2>&1
+    DISPLAY=$display timeout 10 import -window root "$work/shots/failed-$failed-${display#:}.png" 2>/dev/null
+  done
+}
 check() {  # NAME DETAIL COMMAND...: passes when COMMAND succeeds; DETAIL tells what was seen
   local name=$1 detail=$2
   shift 2
@@ -517,8 +519,11 @@ scenario() { [ -z "${VELMORA_E2E_ONLY:-}" ] || [[ " $VELMORA_E2E_ONLY " == *" $1
 
 mkdir -p "$work/shots"
 cc -O2 -o "$work/close_window" "$root/tests/e2e/close_window.c" -lX11 || exit 2
-start_xvfb "$wide_display" 1024x768x24
-start_xvfb "$small_display" 800x600x16
+start_xvfb 1024x768x24
+wide_display=$DISPLAY
+start_xvfb 800x600x16
+small_display=$DISPLAY
+echo "       e2e    X servers $wide_display (1024x768x24) and $small_display (800x600x16)"
 
 kinds=("$@")
 [ ${#kinds[@]} -eq 0 ] && kinds=(native wine)
