@@ -226,19 +226,32 @@ at_most() { [ "${1:-999999}" -le "$2" ]; }
 
 # --- scenarios -------------------------------------------------------------------------------
 
-# Starts the program on DISPLAY from FOLDER and answers the start question with No; sets
-# window to the id of the "Velmora" window, or reports the failed step and returns 1.
-start_windowed() {  # DISPLAY FOLDER
+# Starts the program on DISPLAY from FOLDER and answers the start question; on failure reports
+# it, ends the program and returns 1.
+launch_answered() {  # DISPLAY FOLDER yes|no
   local box
-  window=
   launch "$1" "$2"
   if ! box=$(await_window "$1" "Start FullScreen?"); then
     fail "start question appears" "no window titled \"Start FullScreen?\" within ${kBoxWait}s"
+    finish 1
     return 1
   fi
-  answer "$1" "$box" no
+  answer "$1" "$box" "$3"
+}
+
+# await_drawn DISPLAY: waits for the "Velmora" window and its first frame; sets window.
+await_drawn() {
+  window=$(await_window "$1" Velmora) && poll "$kFrameWait" frame_drawn "$1" "$window"
+}
+
+# Starts the program and answers No; sets window to the id of the "Velmora" window, or reports
+# the failed step, ends the program and returns 1.
+start_windowed() {  # DISPLAY FOLDER
+  window=
+  launch_answered "$1" "$2" no || return 1
   if ! window=$(await_window "$1" Velmora); then
     fail "No opens the window" "no window titled \"Velmora\" within ${kBoxWait}s"
+    finish 1
     return 1
   fi
 }
@@ -266,7 +279,7 @@ end_with() {  # DISPLAY ID escape|close|alt-f4
 
 windowed_run() {
   local folder=$1 geometry_seen file first per_frame_changed=0 spun=0 value
-  start_windowed "$wide_display" "$folder" || { finish 1; return; }
+  start_windowed "$wide_display" "$folder" || return
   pass "start question appears, No opens the \"Velmora\" window"
   geometry_seen=$(geometry "$wide_display" "$window")
   check "client area is 800 x 600" "saw x y w h = $geometry_seen" \
@@ -351,13 +364,13 @@ help_rows() {  # DISPLAY ID
 }
 
 escape_run() {  # FOLDER
-  start_windowed "$wide_display" "$1" || { finish 1; return; }
+  start_windowed "$wide_display" "$1" || return
   poll "$kFrameWait" frame_drawn "$wide_display" "$window"
   end_with "$wide_display" "$window" escape
 }
 
 alt_f4_run() {  # FOLDER
-  start_windowed "$wide_display" "$1" || { finish 1; return; }
+  start_windowed "$wide_display" "$1" || return
   poll "$kFrameWait" frame_drawn "$wide_display" "$window"
   end_with "$wide_display" "$window" alt-f4
 }
@@ -379,17 +392,10 @@ accept_windowed_fallback() {  # DISPLAY WHEN
 }
 
 refused_mode_run() {  # FOLDER
-  local box window g
-  launch "$wide_display" "$1"
-  if ! box=$(await_window "$wide_display" "Start FullScreen?"); then
-    fail "start question appears" "no window titled \"Start FullScreen?\""
-    finish 1
-    return
-  fi
-  answer "$wide_display" "$box" yes
+  local g
+  launch_answered "$wide_display" "$1" yes || return
   accept_windowed_fallback "$wide_display" "Yes on 1024x768x24" || { finish 1; return; }
-  if window=$(await_window "$wide_display" Velmora) &&
-     poll "$kFrameWait" frame_drawn "$wide_display" "$window"; then
+  if await_drawn "$wide_display"; then
     g=$(geometry "$wide_display" "$window")
     check "Yes to \"Chyba\" goes on in an 800 x 600 window" "saw x y w h = $g" \
       [ "${g#* * }" = "800 600" ]
@@ -401,8 +407,7 @@ refused_mode_run() {  # FOLDER
 
   send_keys "$wide_display" "$window" key F1
   accept_windowed_fallback "$wide_display" "F1 on 1024x768x24" || { finish 1; return; }
-  if window=$(await_window "$wide_display" Velmora) &&
-     poll "$kFrameWait" frame_drawn "$wide_display" "$window"; then
+  if await_drawn "$wide_display"; then
     pass "after F1 and Yes the window is drawn again"
   else
     fail "after F1 and Yes the window is drawn again" "no drawn \"Velmora\" window"
@@ -411,17 +416,10 @@ refused_mode_run() {  # FOLDER
 }
 
 fullscreen_run() {  # FOLDER
-  local box window g file screen_size l0 v0
+  local g file screen_size l0 v0
   screen_size=$(DISPLAY=$small_display xdpyinfo | awk '/dimensions:/ {print $2}')
-  launch "$small_display" "$1"
-  if ! box=$(await_window "$small_display" "Start FullScreen?"); then
-    fail "start question appears" "no window titled \"Start FullScreen?\""
-    finish 1
-    return
-  fi
-  answer "$small_display" "$box" yes
-  if ! window=$(await_window "$small_display" Velmora) ||
-     ! poll "$kFrameWait" frame_drawn "$small_display" "$window"; then
+  launch_answered "$small_display" "$1" yes || return
+  if ! await_drawn "$small_display"; then
     fail "Yes on 800x600x16 opens fullscreen" "no drawn \"Velmora\" window"
     finish 1
     return
@@ -458,13 +456,7 @@ fullscreen_run() {  # FOLDER
 missing_sheet_run() {
   local folder="$work/no-sheet" box
   mkdir -p "$folder"
-  launch "$wide_display" "$folder"
-  if ! box=$(await_window "$wide_display" "Start FullScreen?"); then
-    fail "start question appears" "no window titled \"Start FullScreen?\""
-    finish 1
-    return
-  fi
-  answer "$wide_display" "$box" no
+  launch_answered "$wide_display" "$folder" no || return
   if box=$(await_window "$wide_display" "data/font.bmp"); then
     answer "$wide_display" "$box" ok
     if box=$(await_window "$wide_display" "ERROR"); then
