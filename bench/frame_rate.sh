@@ -12,8 +12,8 @@
 #
 #   bench/frame_rate.sh [SECONDS-PER-RUN (8)] [ROUNDS (3)]
 #
-# Uses build/linux/bin (or VELMORA_BENCH_BIN) and X displays :75 and :76 (or the two from
-# VELMORA_BENCH_DISPLAY). Exits 1 when a program cannot be run or measured, or when the
+# Uses build/linux/bin (or VELMORA_BENCH_BIN) and the first two free X displays of
+# VELMORA_BENCH_DISPLAYS ("FIRST LAST", default "71 79"). Exits 1 when a program cannot be run or measured, or when the
 # readout disagrees; a missed frame-rate goal is reported, not failed (the machine is shared).
 set -uo pipefail
 
@@ -21,9 +21,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bin=${VELMORA_BENCH_BIN:-$root/build/linux/bin}
 seconds=${1:-8}
 rounds=${2:-3}
-display_base=${VELMORA_BENCH_DISPLAY:-75}
-wide=":$display_base"
-small=":$((display_base + 1))"
+wide=    # 1024 x 768 x 24
+small=   # 800 x 600 x 16
 counter="$bin/libswap_counter.so"
 readonly kWarmUp=1          # seconds of each run left out of the count
 readonly kReadoutShots=3    # screenshots of the readout per demo run
@@ -56,11 +55,12 @@ poll() {  # SECONDS COMMAND...
   done
 }
 
-start_xvfb() {  # DISPLAY GEOMETRY
-  [ -e "/tmp/.X${1#:}-lock" ] && die "display $1 is taken"
-  Xvfb "$1" -screen 0 "$2" -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pids+=($!)
-  poll 10 xdpyinfo -display "$1" >/dev/null 2>&1 || die "Xvfb $1 did not start"
+# shellcheck source=../scripts/xvfb.sh
+source "$root/scripts/xvfb.sh"
+export XVFB_DISPLAYS=${VELMORA_BENCH_DISPLAYS:-71 79}
+start_xvfb() {  # GEOMETRY: starts a server and sets DISPLAY
+  xvfb_start "$1" || die "no X server"
+  xvfb_pids+=("$xvfb_pid")
 }
 
 now_ns() { date +%s%N; }
@@ -251,8 +251,10 @@ done
 [ -f "$bin/data/font.bmp" ] || die "$bin/data/font.bmp missing"
 convert "$bin/data/font.bmp" -depth 8 "$work/sheet.ppm" || die "cannot read the font sheet"
 
-start_xvfb "$wide" 1024x768x24
-start_xvfb "$small" 800x600x16
+start_xvfb 1024x768x24
+wide=$DISPLAY
+start_xvfb 800x600x16
+small=$DISPLAY
 echo "frame_rate: $rounds rounds of $seconds s per program at 800 x 600 (Xvfb $wide), llvmpipe"
 for ((round = 1; round <= rounds; round++)); do
   demo_run "$round"

@@ -57,3 +57,6 @@ stage "benchmarks"
 build/linux/bin/number_text_bench --benchmark_min_time=0.2
 build/linux/bin/dib_bench --benchmark_min_time=0.05
 build/linux/bin/frame_bench --benchmark_min_time=0.2
+
+stage "frame rate, brief: demo against same-work and clear-and-swap loops, readout agreement"
+bash bench/frame_rate.sh 4 1

@@ -8,17 +8,16 @@
 #
 # VELMORA_NATIVE and VELMORA_EXE override the binaries (build/linux/bin/velmora and
 # build/windows/bin/velmora.exe); each runs from its own folder, which holds data/font.bmp.
-# VELMORA_E2E_DISPLAY (default 71) is the first of the two X displays used; the second is the
-# next number. VELMORA_E2E_KEEP=1 keeps the screenshots folder. VELMORA_E2E_ONLY="windowed
+# The two X servers take the first free displays of VELMORA_E2E_DISPLAYS ("FIRST LAST",
+# default "71 79"). VELMORA_E2E_KEEP=1 keeps the screenshots folder. VELMORA_E2E_ONLY="windowed
 # escape alt-f4 refused-mode missing-sheet fullscreen" picks scenarios (default: all).
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 native_bin=${VELMORA_NATIVE:-$root/build/linux/bin/velmora}
 windows_exe=${VELMORA_EXE:-$root/build/windows/bin/velmora.exe}
-display_base=${VELMORA_E2E_DISPLAY:-71}
-wide_display=":$display_base"            # 1024 x 768 x 24: the fullscreen mode is refused
-small_display=":$((display_base + 1))"   # 800 x 600 x 16: the fullscreen mode is granted
+wide_display=     # 1024 x 768 x 24: the fullscreen mode is refused
+small_display=    # 800 x 600 x 16: the fullscreen mode is granted
 
 # Bounds on every wait, in seconds.
 readonly kBoxWait=30       # a message box or window to appear (Wine's first start is slow)
@@ -67,18 +66,12 @@ poll() {
   done
 }
 
-start_xvfb() {  # DISPLAY GEOMETRY
-  local lock="/tmp/.X${1#:}-lock"
-  if [ -e "$lock" ]; then
-    echo "e2e: display $1 is taken ($lock)" >&2
-    exit 2
-  fi
-  Xvfb "$1" -screen 0 "$2" -nolisten tcp >"$work/xvfb${1#:}.log" 2>&1 &
-  xvfb_pids+=($!)
-  if ! poll 10 xdpyinfo -display "$1" >/dev/null 2>&1; then
-    echo "e2e: Xvfb $1 did not start" >&2
-    exit 2
-  fi
+# shellcheck source=../../scripts/xvfb.sh
+source "$root/scripts/xvfb.sh"
+export XVFB_DISPLAYS=${VELMORA_E2E_DISPLAYS:-71 79}
+start_xvfb() {  # GEOMETRY: starts a server, prints nothing, sets DISPLAY
+  xvfb_start "$1" || exit 2
+  xvfb_pids+=("$xvfb_pid")
 }
 
 # The process is alive and not yet a zombie waiting for us.
@@ -213,7 +206,16 @@ zero_text_ink() {  # SHEET
 # --- reporting -------------------------------------------------------------------------------
 
 pass() { passed=$((passed + 1)); printf 'PASS  %-6s %s\n' "$kind" "$1"; }
-fail() { failed=$((failed + 1)); printf 'FAIL  %-6s %s: %s\n' "$kind" "$1" "$2"; }
+fail() {
+  failed=$((failed + 1))
+  printf 'FAIL  %-6s %s: %s\n' "$kind" "$1" "$2"
+  # What the screens held at the failure, for the kept screenshots folder.
+  local display
+  for display in "$wide_display" "$small_display"; do
+    DISPLAY=$display xwininfo -root -tree >"$work/shots/failed-$failed-${display#:}.tree" 2>&1
+    DISPLAY=$display timeout 10 import -window root "$work/shots/failed-$failed-${display#:}.png" 2>/dev/null
+  done
+}
 check() {  # NAME DETAIL COMMAND...: passes when COMMAND succeeds; DETAIL tells what was seen
   local name=$1 detail=$2
   shift 2
@@ -224,19 +226,32 @@ at_most() { [ "${1:-999999}" -le "$2" ]; }
 
 # --- scenarios -------------------------------------------------------------------------------
 
-# Starts the program on DISPLAY from FOLDER and answers the start question with No; sets
-# window to the id of the "Velmora" window, or reports the failed step and returns 1.
-start_windowed() {  # DISPLAY FOLDER
+# Starts the program on DISPLAY from FOLDER and answers the start question; on failure reports
+# it, ends the program and returns 1.
+launch_answered() {  # DISPLAY FOLDER yes|no
   local box
-  window=
   launch "$1" "$2"
   if ! box=$(await_window "$1" "Start FullScreen?"); then
     fail "start question appears" "no window titled \"Start FullScreen?\" within ${kBoxWait}s"
+    finish 1
     return 1
   fi
-  answer "$1" "$box" no
+  answer "$1" "$box" "$3"
+}
+
+# await_drawn DISPLAY: waits for the "Velmora" window and its first frame; sets window.
+await_drawn() {
+  window=$(await_window "$1" Velmora) && poll "$kFrameWait" frame_drawn "$1" "$window"
+}
+
+# Starts the program and answers No; sets window to the id of the "Velmora" window, or reports
+# the failed step, ends the program and returns 1.
+start_windowed() {  # DISPLAY FOLDER
+  window=
+  launch_answered "$1" "$2" no || return 1
   if ! window=$(await_window "$1" Velmora); then
     fail "No opens the window" "no window titled \"Velmora\" within ${kBoxWait}s"
+    finish 1
     return 1
   fi
 }
@@ -264,7 +279,7 @@ end_with() {  # DISPLAY ID escape|close|alt-f4
 
 windowed_run() {
   local folder=$1 geometry_seen file first per_frame_changed=0 spun=0 value
-  start_windowed "$wide_display" "$folder" || { finish 1; return; }
+  start_windowed "$wide_display" "$folder" || return
   pass "start question appears, No opens the \"Velmora\" window"
   geometry_seen=$(geometry "$wide_display" "$window")
   check "client area is 800 x 600" "saw x y w h = $geometry_seen" \
@@ -349,13 +364,13 @@ help_rows() {  # DISPLAY ID
 }
 
 escape_run() {  # FOLDER
-  start_windowed "$wide_display" "$1" || { finish 1; return; }
+  start_windowed "$wide_display" "$1" || return
   poll "$kFrameWait" frame_drawn "$wide_display" "$window"
   end_with "$wide_display" "$window" escape
 }
 
 alt_f4_run() {  # FOLDER
-  start_windowed "$wide_display" "$1" || { finish 1; return; }
+  start_windowed "$wide_display" "$1" || return
   poll "$kFrameWait" frame_drawn "$wide_display" "$window"
   end_with "$wide_display" "$window" alt-f4
 }
@@ -377,17 +392,10 @@ accept_windowed_fallback() {  # DISPLAY WHEN
 }
 
 refused_mode_run() {  # FOLDER
-  local box window g
-  launch "$wide_display" "$1"
-  if ! box=$(await_window "$wide_display" "Start FullScreen?"); then
-    fail "start question appears" "no window titled \"Start FullScreen?\""
-    finish 1
-    return
-  fi
-  answer "$wide_display" "$box" yes
+  local g
+  launch_answered "$wide_display" "$1" yes || return
   accept_windowed_fallback "$wide_display" "Yes on 1024x768x24" || { finish 1; return; }
-  if window=$(await_window "$wide_display" Velmora) &&
-     poll "$kFrameWait" frame_drawn "$wide_display" "$window"; then
+  if await_drawn "$wide_display"; then
     g=$(geometry "$wide_display" "$window")
     check "Yes to \"Chyba\" goes on in an 800 x 600 window" "saw x y w h = $g" \
       [ "${g#* * }" = "800 600" ]
@@ -399,8 +407,7 @@ refused_mode_run() {  # FOLDER
 
   send_keys "$wide_display" "$window" key F1
   accept_windowed_fallback "$wide_display" "F1 on 1024x768x24" || { finish 1; return; }
-  if window=$(await_window "$wide_display" Velmora) &&
-     poll "$kFrameWait" frame_drawn "$wide_display" "$window"; then
+  if await_drawn "$wide_display"; then
     pass "after F1 and Yes the window is drawn again"
   else
     fail "after F1 and Yes the window is drawn again" "no drawn \"Velmora\" window"
@@ -409,17 +416,10 @@ refused_mode_run() {  # FOLDER
 }
 
 fullscreen_run() {  # FOLDER
-  local box window g file screen_size l0 v0
+  local g file screen_size l0 v0
   screen_size=$(DISPLAY=$small_display xdpyinfo | awk '/dimensions:/ {print $2}')
-  launch "$small_display" "$1"
-  if ! box=$(await_window "$small_display" "Start FullScreen?"); then
-    fail "start question appears" "no window titled \"Start FullScreen?\""
-    finish 1
-    return
-  fi
-  answer "$small_display" "$box" yes
-  if ! window=$(await_window "$small_display" Velmora) ||
-     ! poll "$kFrameWait" frame_drawn "$small_display" "$window"; then
+  launch_answered "$small_display" "$1" yes || return
+  if ! await_drawn "$small_display"; then
     fail "Yes on 800x600x16 opens fullscreen" "no drawn \"Velmora\" window"
     finish 1
     return
@@ -456,13 +456,7 @@ fullscreen_run() {  # FOLDER
 missing_sheet_run() {
   local folder="$work/no-sheet" box
   mkdir -p "$folder"
-  launch "$wide_display" "$folder"
-  if ! box=$(await_window "$wide_display" "Start FullScreen?"); then
-    fail "start question appears" "no window titled \"Start FullScreen?\""
-    finish 1
-    return
-  fi
-  answer "$wide_display" "$box" no
+  launch_answered "$wide_display" "$folder" no || return
   if box=$(await_window "$wide_display" "data/font.bmp"); then
     answer "$wide_display" "$box" ok
     if box=$(await_window "$wide_display" "ERROR"); then
@@ -517,8 +511,11 @@ scenario() { [ -z "${VELMORA_E2E_ONLY:-}" ] || [[ " $VELMORA_E2E_ONLY " == *" $1
 
 mkdir -p "$work/shots"
 cc -O2 -o "$work/close_window" "$root/tests/e2e/close_window.c" -lX11 || exit 2
-start_xvfb "$wide_display" 1024x768x24
-start_xvfb "$small_display" 800x600x16
+start_xvfb 1024x768x24
+wide_display=$DISPLAY
+start_xvfb 800x600x16
+small_display=$DISPLAY
+echo "       e2e    X servers $wide_display (1024x768x24) and $small_display (800x600x16)"
 
 kinds=("$@")
 [ ${#kinds[@]} -eq 0 ] && kinds=(native wine)
