@@ -124,26 +124,25 @@ rate() {
 
 # windows LOG: one line per averaging window the demo showed, "END_NS TEXT COUNTED": when its
 # "every 500 ms" value (the fourth text of a frame, as the swap counter logged it) changed to
-# TEXT, and the rate counted from the swaps over the same frames, from the frame where the value
-# changed before to this one (frames between them / seconds between their swaps). COUNTED is
+# TEXT, and the rate counted over the same frames, from the frame where the value changed before
+# to this one (frames presented between them / seconds between the two prints). COUNTED is
 # "-" where that is not one window: the first (it began when the window opened), and any whose
 # neighbour showed the same text (the change hides the boundary, so two windows ran together).
 windows() {
   awk '
     BEGIN { n = 0; frames = 0 }
-    $1 == "swap" { swap[frames++] = $2 }
-    $1 == "text" && $2 == 3 {
-      end[n] = $3; text[n] = $4; first[n] = frames; prev[n] = have ? last : -1; n++
-      have = 1; last = frames
-    }
+    $1 == "swap" { frames++ }
+    $1 == "text" && $2 == 3 { end[n] = $3; text[n] = $4; first[n] = frames; n++ }
     END {
-      # a frame index refers to swap[index], known only once that swap is logged
       for (i = 0; i < n; i++) {
         c = "-"
-        # text 0 is the "0." of the first frame, and window 1 began when the window opened
-        if (i > 1 && (first[i] in swap) && (prev[i] in swap)) {
-          seconds = (swap[first[i]] - swap[prev[i]]) / 1e9
-          if (seconds > 0.5 && seconds < 0.75) c = sprintf("%.2f", (first[i] - prev[i]) / seconds)
+        # text 0 is the "0." of the first frame, and window 1 began when the window opened. The
+        # texts are logged as they are printed, right after the averaging clock was read, so
+        # their stamps bound the window more closely than the swaps do.
+        if (i > 1) {
+          seconds = (end[i] - end[i - 1]) / 1e9
+          if (seconds > 0.5 && seconds < 0.75)
+            c = sprintf("%.2f", (first[i] - first[i - 1]) / seconds)
         }
         print end[i], text[i], c
       }
@@ -158,6 +157,12 @@ shown_window() {
     $1 <= to { later = later "\n" $0 }
     END { print current later }' "$1" | awk -v want="$4" '$2 == want { print; found = 1; exit }
                                                          END { exit !found }'
+}
+
+# cpu_per_frame LOG: ms of processor time (all threads) per presented frame, over the whole run.
+cpu_per_frame() {
+  awk '$1 == "swap" {n++} $1 == "cpu" {cpu = $2 + $3}
+       END { if (n && cpu) printf "%.3f\n", cpu / 1e6 / n; else exit 1 }' "$1"
 }
 
 # startup LOG: ms from process start to the first swap, less the time in message boxes.
@@ -192,6 +197,7 @@ loop_run() {  # NAME ROUND
     >>"$work/$1.out" 2>&1 ||
     die "$1 failed (see its output: $(tail -n 3 "$work/$1.out"))"
   rate "$log" >>"$work/$1.rates" || die "$1 presented no frames"
+  cpu_per_frame "$log" >>"$work/$1.cpu"
 }
 
 demo_run() {  # ROUND
@@ -211,11 +217,15 @@ demo_run() {  # ROUND
   done
   end_demo "$wide" "$window" || die "the demo ended with exit code $?"
   rate "$log" "$clean_end" >>"$work/velmora.rates" || die "the demo presented no frames"
+  cpu_per_frame "$log" >>"$work/velmora.cpu"
   startup "$log" >>"$work/startup.ms" || die "no first frame in the demo's log"
   windows "$log" >"$work/windows-$1"
   awk '$3 != "-" { print $2, $3 }' "$work/windows-$1" >>"$work/window-readouts"
   for ((i = 0; i < kReadoutShots; i++)); do
-    shown=$(read_value "${shots[i]}")
+    if ! shown=$(read_value "${shots[i]}") || [ -z "$shown" ]; then
+      echo "screenshot $((i + 1)) of round $1 could not be read"
+      continue
+    fi
     if line=$(shown_window "$work/windows-$1" "${before[i]}" "${after[i]}" "$shown"); then
       read -r _ _ counted <<<"$line"
       echo "$shown $counted" >>"$work/readouts"
@@ -286,7 +296,7 @@ agreement() {
                       d = 100 * ($1 - $2) / $2; printf "%.3f %s %s\n", (d < 0 ? -d : d), $1, $2 }' "$1" |
                sort -n)
   awk -v limit="$kAgreement" -v what="$2" -v unprinted="$(grep -c unprinted "$1")" '
-    { dev[++n] = $1; worst = $1; at = $2 " against " $3 }
+    NF == 3 { dev[++n] = $1; worst = $1; at = $2 " against " $3 }
     END {
       if (!n) { printf "%s: nothing to compare\n", what; exit 1 }
       ok = worst <= limit && !unprinted
@@ -296,6 +306,13 @@ agreement() {
       exit !ok }' <<<"$deviations"
 }
 
+# Processor time per frame drifts less with the machine's load than frames per second do.
+for program in velmora same_work clear_swap; do
+  printf '%-11s %8s ms of processor time per frame   runs: %s\n' "${program/velmora/demo}" \
+    "$(median <"$work/$program.cpu")" "$(tr '\n' ' ' <"$work/$program.cpu")"
+done
+echo "same_work / demo processor time per frame: median of the rounds" \
+  "$(paste -d ' ' "$work/same_work.cpu" "$work/velmora.cpu" | awk '{ printf "%.3f\n", $1 / $2 }' | median)"
 status=0
 agreement "$work/readouts" "readout read from screenshots against the frames counted" || status=1
 agreement "$work/window-readouts" "readout of every averaging window (drawn texts) against the count" ||

@@ -4,13 +4,15 @@
 // stamp in nanoseconds) to the file named by VELMORA_SWAP_LOG. It also wraps glCallLists and
 // logs the byte texts drawn through it ("text SLOT STAMP TEXT", SLOT the call's place since the
 // last swap) whenever a slot's text changes, so the readouts of every frame can be told.
-// Without VELMORA_SWAP_LOG it only passes the calls on.
+// At the end it adds "cpu USER_NS SYSTEM_NS", the processor time of the whole process (all its
+// threads, the renderer's too). Without VELMORA_SWAP_LOG it only passes the calls on.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <time.h>
 
 enum { kMaxEvents = 1 << 21 };  // about 25 minutes of swaps at 1,400 frames/s
@@ -81,6 +83,13 @@ __attribute__((destructor)) static void CounterWrite(void) {
       fprintf(out, "%s %llu\n", kEventNames[eventKinds[i]], stamp);
     }
   }
+  struct rusage usage;
+  if (getrusage(RUSAGE_SELF, &usage) == 0)
+    fprintf(out, "cpu %llu %llu\n",
+            (unsigned long long)usage.ru_utime.tv_sec * 1000000000u +
+                (unsigned long long)usage.ru_utime.tv_usec * 1000u,
+            (unsigned long long)usage.ru_stime.tv_sec * 1000000000u +
+                (unsigned long long)usage.ru_stime.tv_usec * 1000u);
   if (eventsDropped) fprintf(out, "dropped %zu\n", eventsDropped);
   fclose(out);
 }
