@@ -204,7 +204,7 @@ demo_run() {  # ROUND
   local log="$work/demo-$1.log" window clean_end shot shown counted line i
   launch_demo "$wide" "$log"
   window=$(answer_start "$wide" Escape) || die "the demo did not open its window"
-  sleep "$((seconds / 2))"
+  sleep "$seconds"  # counted like the loops: from kWarmUp to SECONDS, before any screenshot
   clean_end=$(now_ns)
   local before=() after=() shots=()
   for ((i = 1; i <= kReadoutShots; i++)); do
