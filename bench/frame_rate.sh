@@ -80,8 +80,8 @@ await_window() {
   done
 }
 
-press() {  # DISPLAY ID KEY
-  DISPLAY=$1 timeout 5 xdotool windowfocus "$2" key "$3"
+press() {  # DISPLAY ID KEY (xdotool's complaints about a window already gone go to a log)
+  DISPLAY=$1 timeout 5 xdotool windowfocus "$2" key "$3" 2>>"$work/xdotool.log"
 }
 
 # The demo with the counter, started from its folder; sets app_pid.
