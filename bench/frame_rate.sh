@@ -31,14 +31,15 @@ readonly kGoal=0.97         # demo / same_work
 readonly kWait=20           # seconds any window may take to appear or a program to end
 
 work=$(mktemp -d /tmp/velmora-bench.XXXXXX)
-xvfb_pids=()
 app_pid=
+
+# shellcheck source=../scripts/x_session.sh
+source "$root/scripts/x_session.sh"
+export XVFB_DISPLAYS=${VELMORA_BENCH_DISPLAYS:-71 79}
 
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  local pid
-  for pid in "${xvfb_pids[@]}"; do kill "$pid" 2>/dev/null; done
-  for pid in "${xvfb_pids[@]}"; do wait "$pid" 2>/dev/null; done
+  stop_xvfbs
   [ "${VELMORA_BENCH_KEEP:-0}" = 1 ] && echo "kept $work" || rm -rf "$work"
 }
 trap cleanup EXIT
@@ -46,25 +47,9 @@ trap 'exit 2' INT TERM
 
 die() { echo "frame_rate: $*" >&2; exit 1; }
 
-poll() {  # SECONDS COMMAND...
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ "$SECONDS" -ge "$deadline" ] && return 1
-    sleep 0.1
-  done
-}
 
-# shellcheck source=../scripts/xvfb.sh
-source "$root/scripts/xvfb.sh"
-export XVFB_DISPLAYS=${VELMORA_BENCH_DISPLAYS:-71 79}
-start_xvfb() {  # GEOMETRY: starts a server and sets DISPLAY
-  xvfb_start "$1" || die "no X server"
-  xvfb_pids+=("$xvfb_pid")
-}
 
 now_ns() { date +%s%N; }
-running() { [ -n "$1" ] && ps -o stat= -p "$1" 2>/dev/null | grep -qv '^Z'; }
 
 window_id() {  # DISPLAY TITLE
   DISPLAY=$1 xwininfo -root -tree 2>/dev/null |
@@ -72,13 +57,7 @@ window_id() {  # DISPLAY TITLE
 }
 
 # await_window DISPLAY TITLE: prints the id once the window is there.
-await_window() {
-  local deadline=$((SECONDS + kWait))
-  until window_id "$1" "$2"; do
-    [ "$SECONDS" -ge "$deadline" ] && return 1
-    sleep 0.05
-  done
-}
+await_window() { poll "$kWait" window_id "$1" "$2"; }
 
 press() {  # DISPLAY ID KEY (xdotool's complaints about a window already gone go to a log)
   DISPLAY=$1 timeout 5 xdotool windowfocus "$2" key "$3" 2>>"$work/xdotool.log"
@@ -261,9 +240,9 @@ done
 [ -f "$bin/data/font.bmp" ] || die "$bin/data/font.bmp missing"
 convert "$bin/data/font.bmp" -depth 8 "$work/sheet.ppm" || die "cannot read the font sheet"
 
-start_xvfb 1024x768x24
+start_xvfb 1024x768x24 || die "no X server"
 wide=$DISPLAY
-start_xvfb 800x600x16
+start_xvfb 800x600x16 || die "no X server"
 small=$DISPLAY
 echo "frame_rate: $rounds rounds of $seconds s per program at 800 x 600 (Xvfb $wide), llvmpipe"
 for ((round = 1; round <= rounds; round++)); do

@@ -32,7 +32,6 @@ readonly kGlyphInk=20                      # white pixels that show a text is dr
 
 work=$(mktemp -d /tmp/velmora-e2e.XXXXXX)
 wine_prefix=$work/wine
-xvfb_pids=()
 app_pid=
 passed=0
 failed=0
@@ -43,9 +42,7 @@ kind=
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
   if [ -d "$wine_prefix" ]; then WINEPREFIX=$wine_prefix timeout 20 wineserver -k 2>/dev/null; fi
-  local pid
-  for pid in "${xvfb_pids[@]}"; do kill "$pid" 2>/dev/null; done
-  for pid in "${xvfb_pids[@]}"; do wait "$pid" 2>/dev/null; done
+  stop_xvfbs
   if [ "${VELMORA_E2E_KEEP:-0}" = 1 ] || [ "$failed" -gt 0 ]; then
     echo "screenshots kept in $work/shots"
     rm -rf "$wine_prefix"
@@ -56,26 +53,11 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 2' INT TERM
 
-# poll SECONDS COMMAND...: runs COMMAND every 0.2 s until it succeeds or SECONDS have passed.
-poll() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ "$SECONDS" -ge "$deadline" ] && return 1
-    sleep 0.2
-  done
-}
 
-# shellcheck source=../../scripts/xvfb.sh
-source "$root/scripts/xvfb.sh"
+# shellcheck source=../../scripts/x_session.sh
+source "$root/scripts/x_session.sh"
 export XVFB_DISPLAYS=${VELMORA_E2E_DISPLAYS:-71 79}
-start_xvfb() {  # GEOMETRY: starts a server, prints nothing, sets DISPLAY
-  xvfb_start "$1" || exit 2
-  xvfb_pids+=("$xvfb_pid")
-}
 
-# The process is alive and not yet a zombie waiting for us.
-running() { [ -n "$1" ] && ps -o stat= -p "$1" 2>/dev/null | grep -qv '^Z'; }
 
 # launch DISPLAY FOLDER: starts the program of the current kind in FOLDER; sets app_pid.
 launch() {
@@ -120,13 +102,7 @@ find_window() {
 }
 
 # await_window DISPLAY TITLE: waits for the window; prints its id.
-await_window() {
-  local deadline=$((SECONDS + kBoxWait))
-  until find_window "$1" "$2"; do
-    [ "$SECONDS" -ge "$deadline" ] && return 1
-    sleep 0.2
-  done
-}
+await_window() { poll "$kBoxWait" find_window "$1" "$2"; }
 
 window_gone() { ! DISPLAY=$1 xwininfo -id "$2" 2>/dev/null | grep -q 'IsViewable'; }
 
@@ -511,9 +487,9 @@ scenario() { [ -z "${VELMORA_E2E_ONLY:-}" ] || [[ " $VELMORA_E2E_ONLY " == *" $1
 
 mkdir -p "$work/shots"
 cc -O2 -o "$work/close_window" "$root/tests/e2e/close_window.c" -lX11 || exit 2
-start_xvfb 1024x768x24
+start_xvfb 1024x768x24 || exit 2
 wide_display=$DISPLAY
-start_xvfb 800x600x16
+start_xvfb 800x600x16 || exit 2
 small_display=$DISPLAY
 echo "       e2e    X servers $wide_display (1024x768x24) and $small_display (800x600x16)"
 
