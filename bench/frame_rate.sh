@@ -79,7 +79,7 @@ answer_start() {  # DISPLAY KEY
 }
 
 end_demo() {  # DISPLAY ID
-  press "$1" "$2" Escape
+  hold_key "$1" "$2" Escape 2>>"$work/xdotool.log"
   poll "$kWait" eval '! running "$app_pid"' || kill "$app_pid"
   wait "$app_pid"
   local code=$?
@@ -221,11 +221,11 @@ switch_run() {  # ROUND
   window=$(answer_start "$small" Escape) || die "the demo did not open its window on $small"
   sleep 1.5
   to_full=$(now_ns)
-  press "$small" "$window" F1
+  hold_key "$small" "$window" F1 2>>"$work/xdotool.log"
   sleep 1.5
   window=$(window_id "$small" Velmora) || die "no window after F1"
   to_window=$(now_ns)
-  press "$small" "$window" F1
+  hold_key "$small" "$window" F1 2>>"$work/xdotool.log"
   sleep 1.5
   window=$(window_id "$small" Velmora) || die "no window after the second F1"
   end_demo "$small" "$window" || die "the demo ended with exit code $?"

@@ -32,3 +32,15 @@ poll() {
 
 # running PID: the process is alive and not yet a zombie waiting for us.
 running() { [ -n "$1" ] && ps -o stat= -p "$1" 2>/dev/null | grep -qv '^Z'; }
+
+# hold_key DISPLAY ID KEY: focuses window ID and holds KEY down for a fifth of a second, as a
+# person presses it. The program looks at its key table only between frames, so a press and
+# release that both arrive within one frame (xdotool's "key" on a loaded machine) go unseen.
+hold_key() {
+  DISPLAY=$1 timeout 5 xdotool windowfocus --sync "$2" 2>/dev/null ||
+    DISPLAY=$1 timeout 5 xdotool windowfocus "$2" || return 1
+  DISPLAY=$1 timeout 5 xdotool keydown "$3" || return 1
+  sleep 0.2
+  # The key may have closed the window it went to; the release then finds no window.
+  DISPLAY=$1 timeout 5 xdotool keyup "$3" 2>/dev/null || true
+}

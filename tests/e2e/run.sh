@@ -242,7 +242,7 @@ frame_drawn() {  # DISPLAY ID: the readout labels are on screen
 # that it ended with exit code 0.
 end_with() {  # DISPLAY ID escape|close|alt-f4
   case "$3" in
-    escape) send_keys "$1" "$2" key Escape ;;
+    escape) hold_key "$1" "$2" Escape ;;
     close) DISPLAY=$1 "$work/close_window" "$2" ;;
     alt-f4) send_keys "$1" "$2" key alt+F4 ;;
   esac
@@ -381,7 +381,7 @@ refused_mode_run() {  # FOLDER
     return
   fi
 
-  send_keys "$wide_display" "$window" key F1
+  hold_key "$wide_display" "$window" F1
   accept_windowed_fallback "$wide_display" "F1 on 1024x768x24" || { finish 1; return; }
   if await_drawn "$wide_display"; then
     pass "after F1 and Yes the window is drawn again"
@@ -409,7 +409,7 @@ fullscreen_run() {  # FOLDER
   fullscreen_geometry=$g
   fullscreen_frame=$(decorations "$small_display" "$window")
 
-  send_keys "$small_display" "$window" key F1
+  hold_key "$small_display" "$window" F1
   local new
   new_window() {
     new=$(find_window "$small_display" Velmora) && [ "$new" != "$window" ] &&
