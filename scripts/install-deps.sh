@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ clang libclang-rt-14-dev ninja-build pkg-config
-  libgtest-dev libbenchmark-dev libstb-dev valgrind
+  googletest libgtest-dev libbenchmark-dev libstb-dev valgrind
   libsdl2-dev libosmesa6-dev libglu1-mesa-dev libgl1-mesa-dri
   libfreetype-dev fonts-dejavu-core
   g++-mingw-w64-x86-64 wine wine64
