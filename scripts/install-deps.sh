@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libosmesa6-dev libglu1-mesa-dev libgl1-mesa-dri
   libfreetype-dev fonts-dejavu-core
   g++-mingw-w64-x86-64 wine wine64
-  xvfb xfonts-base x11-utils xdotool imagemagick libx11-dev python3
+  xvfb xfonts-base x11-utils xdotool imagemagick libx11-dev python3 procps
 )
 
 missing=()
