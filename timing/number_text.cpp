@@ -51,6 +51,10 @@ struct RoundedDigits {
   int lastNonZero;  // index of the last digit that is not zero; -1 when all are zeros
 };
 
+uint32_t BiasedExponent(uint64_t bits) {
+  return static_cast<uint32_t>(bits >> kMantissaBits) & kExponentAll;
+}
+
 void SetBig(BigUnsigned& big, uint64_t value) {
   big.limb[0] = static_cast<uint32_t>(value);
   big.limb[1] = static_cast<uint32_t>(value >> 32);
@@ -197,7 +201,7 @@ uint64_t ScaledInteger(uint64_t mantissa, int binaryExponent, int scale) {
 DecimalDigits ExactDigits(double value, uint64_t bits) {
   DecimalDigits result;
   result.negative = value < 0;
-  const uint32_t biased = static_cast<uint32_t>(bits >> kMantissaBits) & kExponentAll;
+  const uint32_t biased = BiasedExponent(bits);
   const uint64_t fraction = bits & kFractionMask;
   if (biased == 0 && fraction == 0) {
     result.exponent = 0;
@@ -307,7 +311,7 @@ char* FormatSignificant(double value, int digits, char* buffer) {
   }
   uint64_t bits;
   memcpy(&bits, &value, sizeof bits);
-  if ((static_cast<uint32_t>(bits >> kMantissaBits) & kExponentAll) == kExponentAll) {
+  if (BiasedExponent(bits) == kExponentAll) {
     return WriteMarker(bits, buffer);
   }
   const DecimalDigits exact = ExactDigits(value, bits);

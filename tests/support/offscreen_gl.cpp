@@ -17,10 +17,6 @@ int offscreenWidth = 0;                // pixels
 
 }  // namespace
 
-// OSMesa: the library keeps each framebuffer it makes for OSMesaMakeCurrent until exit, which
-// LeakSanitizer reports; those are the library's, not the tests'.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libOSMesa.so\n"; }
-
 bool OpenOffscreenGL(int width, int height) {
   CloseOffscreenGL();
   offscreenContext = OSMesaCreateContextExt(OSMESA_RGBA, kDepthBits, 0, 0, nullptr);

@@ -65,12 +65,6 @@ bool BindContext(ScriptedContext& context, ScriptedWindow& window) {
 
 }  // namespace
 
-// OSMesa: Mesa keeps a framebuffer per OSMesaMakeCurrent that it never frees; LeakSanitizer is
-// told so. Weak, so that the offscreen context's own copy of this may take its place.
-extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
-  return "leak:libOSMesa.so\n";
-}
-
 void ResetScriptedGL() {
   // Only a scripted context is released; an offscreen one a test made current stays current.
   if (currentContext) ReleaseCurrent();

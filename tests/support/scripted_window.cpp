@@ -48,8 +48,8 @@ std::map<int, ScriptedPass> messageScript;  // by idle passes made
 bool quitPosted = false;
 int quitCode = 0;
 
-const HICON kWinLogoIcon = reinterpret_cast<HICON>(0x0E10);
-const HCURSOR kArrowCursor = reinterpret_cast<HCURSOR>(0x0C10);
+const uintptr_t kWinLogoIcon = 0x0E10;  // the handles LoadIconA and LoadCursorA hand out
+const uintptr_t kArrowCursor = 0x0C10;
 
 LPARAM SizeParam(int width, int height) {
   return static_cast<LPARAM>((static_cast<uint32_t>(height) & 0xFFFF) << 16 |
@@ -93,6 +93,18 @@ LRESULT Deliver(ScriptedWindow& window, UINT message, WPARAM wParam, LPARAM lPar
   }
   LogCall(line);
   return window.procedure(window.handle, message, wParam, lParam);
+}
+
+// LoadIconA and LoadCursorA: the scripted handle for the one predefined resource the program
+// loads, from no module; null for anything else.
+uintptr_t LoadPredefined(const char* function, HINSTANCE instance, LPCSTR name,
+                         LPCSTR predefined, const char* predefinedName, uintptr_t handle) {
+  long result = 0;
+  if (LogCallAndTakeScriptedResult(std::string(function) + "(" + HandleText(instance) + ", " +
+                                       (name == predefined ? predefinedName : "other") + ")",
+                                   &result))
+    return static_cast<uintptr_t>(result);
+  return instance == nullptr && name == predefined ? handle : 0;
 }
 
 HWND RenderWindow() {
@@ -182,21 +194,13 @@ ScriptedWindow* FindLiveWindow(HWND handle) {
 extern "C" {
 
 HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR iconName) {
-  long result = 0;
-  if (LogCallAndTakeScriptedResult("LoadIconA(" + HandleText(instance) +
-                                       (iconName == IDI_WINLOGO ? ", IDI_WINLOGO)" : ", other)"),
-                                   &result))
-    return reinterpret_cast<HICON>(result);
-  return instance == nullptr && iconName == IDI_WINLOGO ? kWinLogoIcon : nullptr;
+  return reinterpret_cast<HICON>(LoadPredefined("LoadIconA", instance, iconName, IDI_WINLOGO,
+                                                "IDI_WINLOGO", kWinLogoIcon));
 }
 
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR cursorName) {
-  long result = 0;
-  if (LogCallAndTakeScriptedResult("LoadCursorA(" + HandleText(instance) +
-                                       (cursorName == IDC_ARROW ? ", IDC_ARROW)" : ", other)"),
-                                   &result))
-    return reinterpret_cast<HCURSOR>(result);
-  return instance == nullptr && cursorName == IDC_ARROW ? kArrowCursor : nullptr;
+  return reinterpret_cast<HCURSOR>(LoadPredefined("LoadCursorA", instance, cursorName, IDC_ARROW,
+                                                  "IDC_ARROW", kArrowCursor));
 }
 
 ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* windowClass) {
