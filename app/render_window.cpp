@@ -5,12 +5,14 @@
 
 #include <string.h>
 
-#include "app/main_loop.h"
+#include "app/messages.h"
+#include "app/window_proc.h"
 #include "render/glyphs.h"
 #include "render/view.h"
 #include "timing/interval_timer.h"
 
 WindowHandles windowHandles;
+uint8_t fullscreenMode = 1;
 
 PIXELFORMATDESCRIPTOR pixelFormatRequest = {
     sizeof(PIXELFORMATDESCRIPTOR), 1, PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER,
@@ -19,14 +21,8 @@ PIXELFORMATDESCRIPTOR pixelFormatRequest = {
 namespace {
 
 const char kClassName[] = "OpenGL";
-const char kErrorCaption[] = "ERROR";
-const char kDisplayModeCaption[] = "Chyba pri inicializacii grafickeho rezimu";
-// Split after the escape, which would otherwise take the "c" that follows as a hex digit.
-const char kInitialisationFailure[] =
-    "Chyba pri inicializ\xE1"
-    "cii.";
 const BYTE kDepthBits = 16;
-// DEVMODEA without its two trailing panning fields; every Windows version accepts it.
+// Kept: DEVMODEA without its two trailing panning fields; every Windows version accepts it.
 const WORD kDisplayModeRecordSize = 148;
 
 const DWORD kFullscreenExStyle = WS_EX_APPWINDOW;
@@ -35,18 +31,10 @@ const DWORD kWindowedExStyle = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;
 const DWORD kWindowedStyle = WS_OVERLAPPEDWINDOW;
 const DWORD kClippingStyle = WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
 
-void ShowSetupError(const char* text) {
-  MessageBoxA(nullptr, text, kErrorCaption, MB_ICONEXCLAMATION);
-}
-
-void ShowTeardownError(const char* text) {
-  MessageBoxA(nullptr, text, kErrorCaption, MB_ICONINFORMATION);
-}
-
 // Tears down what the opening has made so far, then tells the user.
-bool FailOpening(const char* text) {
+bool FailOpening(const MessageText& message) {
   CloseRenderWindow();
-  ShowSetupError(text);
+  ShowMessage(message);
   return false;
 }
 
@@ -65,16 +53,16 @@ bool RegisterRenderWindowClass() {
 }
 
 // The message of a display-mode result that has one, or null.
-const char* DisplayModeFailureText(LONG result) {
+const MessageText* DisplayModeFailure(LONG result) {
   switch (result) {
     case DISP_CHANGE_RESTART:
-      return "The computer must be restarted in order for the graphics mode to work.";
+      return &kModeNeedsRestart;
     case DISP_CHANGE_BADFLAGS:
-      return "An invalid set of flags was passed in.";
+      return &kModeBadFlags;
     case DISP_CHANGE_BADMODE:
-      return "The graphics mode is not supported.";
+      return &kModeNotSupported;
     case DISP_CHANGE_FAILED:
-      return "The display driver failed the specified graphics mode.";
+      return &kModeFailed;
     default:
       return nullptr;
   }
@@ -93,20 +81,19 @@ bool EnterFullscreenOrFallBack(int width, int height, int colorBits) {
   const LONG result = ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN);
   if (result == DISP_CHANGE_SUCCESSFUL) return true;
 
-  if (const char* text = DisplayModeFailureText(result)) {
-    MessageBoxA(nullptr, text, kDisplayModeCaption, MB_ICONERROR);
-  }
-  if (MessageBoxA(nullptr, "Chyba pri inicializacii grafickeho rezimu. Chcete pokracovat v okne?",
-                  "Chyba", MB_YESNO | MB_ICONEXCLAMATION) == IDYES) {
+  if (const MessageText* failure = DisplayModeFailure(result)) ShowMessage(*failure);
+  // A question that could not be shown is no answer: the program closes as after a No.
+  if (ShowMessage(kWindowedFallbackQuestion) == IDYES) {
     fullscreenMode = 0;
     return true;
   }
-  MessageBoxA(nullptr, "Program se uzavrie.", kErrorCaption, MB_ICONERROR);
+  ShowMessage(kProgramClosing);
   return false;
 }
 
 // The colour and depth bits are filled once, by the first opening that gets this far; a
 // request whose depth bits are still 0 has not been filled yet.
+// Kept: later openings pass the request unchanged, whatever colour bits they are given.
 void FillPixelFormatRequestOnce(int colorBits) {
   if (pixelFormatRequest.cDepthBits != 0) return;
   pixelFormatRequest.cColorBits = static_cast<BYTE>(colorBits);
@@ -118,18 +105,18 @@ void FillPixelFormatRequestOnce(int colorBits) {
 bool MakeCurrentRenderingContext() {
   HDC deviceContext = GetDC(windowHandles.window);
   windowHandles.deviceContext = deviceContext;
-  if (!deviceContext) return FailOpening("Nejde vytvorit GL Device Context.");
+  if (!deviceContext) return FailOpening(kNoDeviceContext);
 
   const int format = ChoosePixelFormat(deviceContext, &pixelFormatRequest);
-  if (format == 0) return FailOpening("Nejde n\xE1jst PixelFormat.");
+  if (format == 0) return FailOpening(kNoPixelFormat);
   if (!SetPixelFormat(deviceContext, format, &pixelFormatRequest)) {
-    return FailOpening("Nejde nastavit PixelFormat.");
+    return FailOpening(kPixelFormatNotSet);
   }
 
   windowHandles.renderingContext = wglCreateContext(deviceContext);
-  if (!windowHandles.renderingContext) return FailOpening("Nejde vytvorit GL Rendering Context.");
+  if (!windowHandles.renderingContext) return FailOpening(kNoRenderingContext);
   if (!wglMakeCurrent(deviceContext, windowHandles.renderingContext)) {
-    return FailOpening("Nejde aktivovat GL Rendering Context.");
+    return FailOpening(kRenderingContextNotCurrent);
   }
   return true;
 }
@@ -151,9 +138,9 @@ void RestoreDisplayMode() {
 }
 
 void ReleaseRenderingContext() {
-  if (!wglMakeCurrent(nullptr, nullptr)) ShowTeardownError("DC a RC chyba.");
+  if (!wglMakeCurrent(nullptr, nullptr)) ShowMessage(kContextNotReleased);
   if (!wglDeleteContext(windowHandles.renderingContext)) {
-    ShowTeardownError("Chyba: Delete Rendering Context.");
+    ShowMessage(kContextNotDeleted);
   }
   windowHandles.renderingContext = nullptr;
 }
@@ -165,9 +152,10 @@ bool OpenRenderWindow(const char* title, int width, int height, int colorBits, b
   fullscreenMode = fullscreen ? 1 : 0;
 
   if (!RegisterRenderWindowClass()) {
-    ShowSetupError("Chyba pri registracii triedy okna.");
+    ShowMessage(kClassNotRegistered);
     return false;
   }
+  // Kept: a refused fallback returns with the class still registered.
   if (fullscreenMode && !EnterFullscreenOrFallBack(width, height, colorBits)) return false;
 
   const DWORD exStyle = fullscreenMode ? kFullscreenExStyle : kWindowedExStyle;
@@ -178,7 +166,7 @@ bool OpenRenderWindow(const char* title, int width, int height, int colorBits, b
   windowHandles.window = CreateWindowExA(exStyle, kClassName, title, style | kClippingStyle, 0, 0,
                                          rect.right - rect.left, rect.bottom - rect.top, nullptr,
                                          nullptr, windowHandles.instance, nullptr);
-  if (!windowHandles.window) return FailOpening("Chyba pri tvorbe okna.");
+  if (!windowHandles.window) return FailOpening(kWindowNotCreated);
 
   FillPixelFormatRequestOnce(colorBits);
   if (!MakeCurrentRenderingContext()) return false;
@@ -188,7 +176,7 @@ bool OpenRenderWindow(const char* title, int width, int height, int colorBits, b
   SetFocus(windowHandles.window);
   ResizeViewToWindow(width, height);
 
-  if (!InitRenderState()) return FailOpening(kInitialisationFailure);
+  if (!InitRenderState()) return FailOpening(kRendererNotInitialised);
   BuildGlyphLists();
   TimerStart(frameTimer);
   TimerStart(windowTimer);
@@ -201,16 +189,16 @@ void CloseRenderWindow() {
   if (windowHandles.renderingContext) ReleaseRenderingContext();
   if (windowHandles.deviceContext) {
     if (!ReleaseDC(windowHandles.window, windowHandles.deviceContext)) {
-      ShowTeardownError("Chyba: Uvolnenia Device Context.");
+      ShowMessage(kDeviceContextNotReleased);
     }
     windowHandles.deviceContext = nullptr;
   }
   if (windowHandles.window) {
-    if (!DestroyWindow(windowHandles.window)) ShowTeardownError("Chyba: hWnd.");
+    if (!DestroyWindow(windowHandles.window)) ShowMessage(kWindowNotDestroyed);
     windowHandles.window = nullptr;
   }
   if (!UnregisterClassA(kClassName, windowHandles.instance)) {
-    ShowTeardownError("Nejde odregistrovat okno.");
-    windowHandles.instance = nullptr;
+    ShowMessage(kClassNotUnregistered);
+    windowHandles.instance = nullptr;  // Kept: as designed, although the module is still there
   }
 }

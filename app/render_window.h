@@ -3,6 +3,8 @@
 // Both tell the user about every failure themselves.
 #pragma once
 
+#include <stdint.h>
+
 #include "platform/win32.h"
 
 struct WindowHandles {
@@ -13,6 +15,10 @@ struct WindowHandles {
 };
 
 extern WindowHandles windowHandles;  // the handles the render window is made of
+
+// 1 while the fullscreen display mode is asked for, 0 for a window. Set by every opening from
+// its argument, cleared when the user takes the windowed fallback; WinMain inverts it on F1.
+extern uint8_t fullscreenMode;
 
 // The pixel format asked for at every opening. Its colour and depth bits are filled by the
 // first opening that creates a window; later openings pass it unchanged.

@@ -48,7 +48,7 @@ class RateReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 BENCHMARK_CAPTURE(FinishedFrames, clear, ClearFrame)->Name(kClearOnly)->UseRealTime();
-BENCHMARK_CAPTURE(FinishedFrames, frame, DrawFrame)->Name(kDrawFrame)->UseRealTime();
+BENCHMARK_CAPTURE(FinishedFrames, frame, DrawBenchFrame)->Name(kDrawFrame)->UseRealTime();
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

@@ -11,7 +11,7 @@
 
 __attribute__((noinline)) void DrawFinishedFrames(int count) {
   for (int i = 0; i < count; ++i) {
-    DrawFrame();
+    DrawBenchFrame();
     glFinish();
   }
 }
@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (int i = 0; i < kWarmUpFrames; ++i) {
-    DrawFrame();
+    DrawBenchFrame();
     glFinish();
   }
   DrawFinishedFrames(count);

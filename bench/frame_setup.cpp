@@ -2,6 +2,7 @@
 #include "bench/frame_setup.h"
 
 #include "platform/win32.h"
+#include "render/frame.h"
 #include "render/glyphs.h"
 #include "render/view.h"
 #include "tests/glyph_sheet.h"
@@ -16,6 +17,7 @@ const int kSheetSide = 256;  // pixels, the size of the demo's sheet
 // Counter ticks per reading: frames read the counter three to five times, so this makes a
 // frame last 15 to 25 ms and ends an averaging window every few dozen frames.
 const int64_t kTicksPerReading = 50000;
+const uint8_t kNoKeysDown[kKeyCount] = {};
 
 }  // namespace
 
@@ -40,3 +42,5 @@ void CloseBenchFrame() {
 }
 
 void ClearFrame() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
+
+void DrawBenchFrame() { DrawFrame(kNoKeysDown); }

@@ -9,3 +9,5 @@ void CloseBenchFrame();
 
 // Clears the colour and depth buffers, the work every frame does before it draws.
 void ClearFrame();
+// One DrawFrame with no key down, as the demo draws while nobody touches the keyboard.
+void DrawBenchFrame();

@@ -4,13 +4,15 @@
 
 #include "platform/win32.h"
 #include "render/dib_file.h"
+#include "render/message_box.h"
+#include "render/messages.h"
 
 ImageRGB* ReadDibFile(const char* path) {
   DibFailure failure = DibFailure::kNone;
   ImageRGB* image = DecodeDibFile(path, &failure);
   if (!image) {
     const std::string text = DibFailureMessage(failure, path);
-    MessageBoxA(GetFocus(), text.c_str(), "Error", MB_OK);
+    ShowMessageBox(GetFocus(), text.c_str(), kReaderCaption, kReaderStyle);
   }
   return image;
 }

@@ -6,14 +6,45 @@
 #include <stdlib.h>
 
 #include "render/dib_reader.h"
+#include "render/message_box.h"
+#include "render/messages.h"
 
 GLuint fontTexture = 0;  // texture name of the font sheet; 0 until the first load
 
 namespace {
 
-const char* const kFontSheetPath = "data/font.bmp";
-const char* const kFontSheetError = "Chyba na\xE8\xEDtania obr\xE1zka.";
 const GLint kDefaultUnpackAlignment = 4;
+
+bool ShowSheetUnreadable() {
+  ShowMessageBox(nullptr, kFontSheetUnreadable, kFontSheetPath, kFontSheetStyle);
+  return false;
+}
+
+// OpenGL keeps at most one flag per kind of error; reading them all clears them.
+const int kGlErrorKinds = 8;
+
+void ClearGlErrors() {
+  for (int i = 0; i < kGlErrorKinds && glGetError() != GL_NO_ERROR; ++i) {
+  }
+}
+
+// Uploads the image as level 0 of the bound texture; false when OpenGL refused it.
+bool UploadImage(const ImageRGB& image) {
+  ClearGlErrors();  // only the upload's own error counts
+  // The rows are packed, 3 x width bytes each: with the default alignment of 4 a sheet whose
+  // width is not a multiple of 4 would be sheared.
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, 3, image.width, image.height, 0, GL_RGB, GL_UNSIGNED_BYTE,
+               image.pixels);
+  const bool uploaded = glGetError() == GL_NO_ERROR;
+  glPixelStorei(GL_UNPACK_ALIGNMENT, kDefaultUnpackAlignment);
+  return uploaded;
+}
+
+void FreeImage(ImageRGB* image) {
+  if (image->pixels) free(image->pixels);
+  free(image);
+}
 
 }  // namespace
 
@@ -28,21 +59,19 @@ ImageRGB* ReadImageFile(const char* path) {
 
 bool LoadFontTexture() {
   ImageRGB* image = ReadImageFile(kFontSheetPath);
-  if (!image) {
-    MessageBoxA(nullptr, kFontSheetError, kFontSheetPath, MB_OK | MB_ICONERROR);
-    return false;
-  }
-  glGenTextures(1, &fontTexture);
-  glBindTexture(GL_TEXTURE_2D, fontTexture);
+  if (!image) return ShowSheetUnreadable();
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  // The rows are packed, 3 x width bytes each: with the default alignment of 4 a sheet whose
-  // width is not a multiple of 4 would be sheared.
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, 3, image->width, image->height, 0, GL_RGB, GL_UNSIGNED_BYTE,
-               image->pixels);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, kDefaultUnpackAlignment);
-  if (image->pixels) free(image->pixels);
-  free(image);
+  const bool uploaded = UploadImage(*image);
+  FreeImage(image);
+  if (!uploaded) {
+    // A sheet OpenGL cannot take (larger than its largest texture, say) is a failed load.
+    glDeleteTextures(1, &texture);
+    return ShowSheetUnreadable();
+  }
+  fontTexture = texture;
   return true;
 }

@@ -8,13 +8,11 @@
 #include "platform/win32.h"
 #include "render/font_texture.h"
 #include "render/glyphs.h"
-#include "timing/interval_timer.h"
+#include "timing/frame_rate.h"
 #include "timing/number_text.h"
 
 SpinAngles spinAngles;
-float frameRate;
-float windowRate;
-float framesInWindow;
+// Kept: one buffer for both readouts, each printed before the next overwrites it.
 char rateText[20];
 
 namespace {
@@ -40,11 +38,20 @@ const float kStepY = 0.3f;
 const float kStepZ = 0.4f;
 const float kFullTurn = 360.0f;  // degrees
 
-const double kWindowSeconds = 0.5;  // an averaging window ends once it is longer than this
-const int kRateDigits = 3;          // significant digits of both readouts
-const int kHelpKey = 0x48;          // virtual-key code of H
+const int kRateDigits = 3;  // significant digits of both readouts
+const int kHelpKey = 0x48;  // virtual-key code of H
 
+// Places on the text grid (columns, rows); see PrintText.
+const int kLabelColumn = 0;
 const int kRateColumn = 27;
+const int kFrameRateRow = 0;
+const int kWindowRateRow = 1;
+const int kProgramColumn = 1, kProgramRow = 3;
+const int kCreditsColumn = 13, kCreditsRow = 4;
+const int kKeysTitleColumn = 15, kKeysTitleRow = 6;
+const int kHelpKeyColumn = 20, kHelpKeyRow = 7;
+const int kLabelSet = 0;    // glyph set of every line but the last
+const int kHelpKeySet = 1;  // the help key's line is printed in the second set
 const GLfloat kCreditsRed = 0.9f, kCreditsGreen = 0.9f, kCreditsBlue = 1.0f;
 
 const char kFrameLabel[] = "Actual FPS every frame:";
@@ -72,36 +79,17 @@ void DrawCube() {
 
 void PrintRate(int row, const char* label, float rate) {
   FormatSignificant(static_cast<double>(rate), kRateDigits, rateText);
-  PrintText(0, row, label, 0);
-  PrintText(kRateColumn, row, rateText, 0);
-}
-
-// The rate of the last frame: 1 over the interval since the previous frame's restart.
-void ShowFrameRate() {
-  frameRate = static_cast<float>(1.0 / TimerElapsed(frameTimer));
-  TimerRestart(frameTimer);
-  PrintRate(0, kFrameLabel, frameRate);
-}
-
-// Ends the averaging window once it is longer than half a second, dividing by a fresh
-// reading, and shows the rate of the last window that ended.
-void ShowWindowRate() {
-  if (TimerElapsed(windowTimer) > kWindowSeconds) {
-    windowRate =
-        static_cast<float>(static_cast<double>(framesInWindow) / TimerElapsed(windowTimer));
-    TimerRestart(windowTimer);
-    framesInWindow = 0.0f;
-  }
-  PrintRate(1, kWindowLabel, windowRate);
+  PrintText(kLabelColumn, row, label, kLabelSet);
+  PrintText(kRateColumn, row, rateText, kLabelSet);
 }
 
 void ShowHelpPanel() {
-  PrintText(1, 3, kProgramLine, 0);
+  PrintText(kProgramColumn, kProgramRow, kProgramLine, kLabelSet);
   glColor3f(kCreditsRed, kCreditsGreen, kCreditsBlue);
-  PrintText(13, 4, kCreditsLine, 0);
+  PrintText(kCreditsColumn, kCreditsRow, kCreditsLine, kLabelSet);
   glColor3f(1.0f, 1.0f, 1.0f);
-  PrintText(15, 6, kKeysTitle, 0);
-  PrintText(20, 7, kHelpKeyLine, 1);
+  PrintText(kKeysTitleColumn, kKeysTitleRow, kKeysTitle, kLabelSet);
+  PrintText(kHelpKeyColumn, kHelpKeyRow, kHelpKeyLine, kHelpKeySet);
 }
 
 // One frame's step, kept within a full turn: an angle left to grow would lose its steps to
@@ -115,14 +103,16 @@ float Spun(float angle, float step) {
 
 }  // namespace
 
-void DrawFrame() {
+void DrawFrame(const uint8_t* keyDownTable) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   DrawCube();
-  ShowFrameRate();
-  ShowWindowRate();
-  if (KeyDownTable[kHelpKey]) ShowHelpPanel();
+  MeasureFrameRate();
+  PrintRate(kFrameRateRow, kFrameLabel, frameRate);
+  MeasureWindowRate();
+  PrintRate(kWindowRateRow, kWindowLabel, windowRate);
+  if (keyDownTable[kHelpKey]) ShowHelpPanel();
 
-  framesInWindow += 1.0f;
+  CountFrameInWindow();
   spinAngles.x = Spun(spinAngles.x, kStepX);
   spinAngles.y = Spun(spinAngles.y, kStepY);
   spinAngles.z = Spun(spinAngles.z, kStepZ);

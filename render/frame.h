@@ -9,13 +9,10 @@ struct SpinAngles {
 };
 
 extern SpinAngles spinAngles;  // the cube's rotation, degrees, each within [0, 360)
-extern float frameRate;        // frames per second of the last frame
-extern float windowRate;       // frames per second over the last finished averaging window
-extern float framesInWindow;   // frames counted in the current averaging window
 extern char rateText[20];      // the last formatted rate; serves both readouts
 
-// Keyboard state by virtual-key code, 1 while the key is down. Written by the window
-// procedure, which defines it; read here for H.
-extern uint8_t KeyDownTable[256];
+constexpr int kKeyCount = 256;  // entries of a keyboard table, one per virtual-key code
 
-void DrawFrame();
+// Draws the frame and measures the rates (timing/frame_rate). keyDownTable is the window
+// procedure's keyboard state, kKeyCount flags by virtual-key code; H down shows the help panel.
+void DrawFrame(const uint8_t* keyDownTable);

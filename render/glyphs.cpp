@@ -15,9 +15,6 @@ const GLsizei kGlyphCount = 256;
 const int kCellsPerRow = 16;
 const GLfloat kCellSpan = 0.0625f;  // one cell of the sheet in texture coordinates
 const GLint kGlyphSize = 16;        // units of the text grid, square
-const int kColumnWidth = 11;        // units; also the pen advance of each glyph
-const int kRowHeight = 16;          // units
-const int kTopRowBottom = 584;      // y of the bottom edge of row 0
 const GLdouble kScreenWidth = 800;  // units of the text grid
 const GLdouble kScreenHeight = 600;
 const GLuint kFirstPrintedByte = 32;  // byte 32 (space) draws cell 0 of set 0
@@ -55,6 +52,7 @@ void BuildGlyphLists() {
 void DeleteGlyphLists() { glDeleteLists(glyphListBase, kGlyphCount); }
 
 void PrintText(int column, int row, const char* text, int set) {
+  // Kept: clamped from above only; a negative set names lists below the glyphs and draws nothing.
   if (set > 1) set = 1;
 
   // Source alpha is 1 (RGB sheet, colours without alpha), so each channel becomes

@@ -6,6 +6,11 @@
 
 extern GLuint glyphListBase;  // first of the 256 consecutive glyph lists
 
+// The text grid, in units of the 800 x 600 screen that PrintText stretches over the viewport.
+constexpr int kColumnWidth = 11;    // also the pen advance of each glyph
+constexpr int kRowHeight = 16;      // rows count down from the top
+constexpr int kTopRowBottom = 584;  // y of the bottom edge of row 0
+
 void BuildGlyphLists();
 void DeleteGlyphLists();
 

@@ -9,7 +9,8 @@
 namespace {
 
 const double kFieldOfViewDegrees = 45.0;  // vertical
-const float kNearPlane = 0.1f;            // handed over widened: 0.10000000149011612
+// Kept: the float 0.1 handed over widened (0.10000000149011612), not the double 0.1.
+const float kNearPlane = 0.1f;
 const double kFarPlane = 100.0;
 const GLfloat kClearAlpha = 0.5f;
 
@@ -20,6 +21,7 @@ void ResizeView(int width, int height) {
   glViewport(0, 0, width, height);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
+  // Kept: a width of 0 gives an aspect of 0, for which GLU leaves the projection as it is.
   const double aspect = static_cast<double>(width) / static_cast<double>(height);
   gluPerspective(kFieldOfViewDegrees, aspect, static_cast<double>(kNearPlane), kFarPlane);
   glMatrixMode(GL_MODELVIEW);

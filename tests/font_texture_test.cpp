@@ -138,7 +138,40 @@ TEST_F(FontTextureTest, FailedLoadTellsTheUserAndMakesNoGLCall) {
       EXPECT_EQ(expected[i].caption, shownMessageBoxes[i].caption);
       EXPECT_EQ(expected[i].type, shownMessageBoxes[i].type);
     }
+    EXPECT_EQ(shownMessageBoxes.back().shownText, "Chyba načítania obrázka.");
   }
+}
+
+TEST_F(FontTextureTest, SheetOpenGLRefusesIsAFailedLoadThatLeavesNoTexture) {
+  GLint largest = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+  ASSERT_GT(largest, 0);
+  DibFields fields;  // one row, one pixel wider than the largest texture
+  fields.width = largest + 1;
+  fields.height = 1;
+  fields.pixelData = PadRows({Bytes(static_cast<size_t>(fields.width) * 3, 0x80)});
+  WriteSheet(BuildDib(fields));
+  GLuint before = 0;  // the load's own name comes right after this one
+  glGenTextures(1, &before);
+  glBindTexture(GL_TEXTURE_2D, before);
+  const GLuint kSentinel = 4242;
+  fontTexture = kSentinel;
+
+  EXPECT_FALSE(LoadFontTexture());
+
+  EXPECT_EQ(kSentinel, fontTexture);
+  EXPECT_FALSE(glIsTexture(before + 1)) << "the refused texture is still there";
+  ASSERT_EQ(1u, shownMessageBoxes.size());
+  EXPECT_EQ(kProgramText, shownMessageBoxes[0].text);
+  EXPECT_EQ("data/font.bmp", shownMessageBoxes[0].caption);
+  EXPECT_EQ(kProgramStyle, shownMessageBoxes[0].type);
+}
+
+TEST_F(FontTextureTest, AnErrorLeftBeforeTheLoadDoesNotFailIt) {
+  WriteSheet(DibSamples()[0].file);
+  glEnable(GL_INVALID_ENUM);  // leaves GL_INVALID_ENUM set
+  EXPECT_TRUE(LoadFontTexture());
+  EXPECT_TRUE(shownMessageBoxes.empty());
 }
 
 TEST_F(FontTextureTest, ReadImageFileWithoutPathOrFileShowsNothing) {

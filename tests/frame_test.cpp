@@ -15,13 +15,15 @@
 #include "tests/glyph_sheet.h"
 #include "tests/support/offscreen_gl.h"
 #include "tests/support/scripted_clock.h"
-#include "timing/interval_timer.h"
-#include "timing/number_text.h"
+#include "timing/frame_rate.h"
 
 namespace {
 
 const int64_t kTicksPerSecond = 10000000;  // the scripted counter's default
 const int kHelpKey = 0x48;
+const int kRateColumn = 27;  // where both readouts' values start
+
+uint8_t keyDownTable[kKeyCount];  // the window procedure's table, as DrawFrame gets it
 
 class FrameTest : public ::testing::Test {
  protected:
@@ -35,7 +37,7 @@ class FrameTest : public ::testing::Test {
     BuildGlyphLists();
     spinAngles = SpinAngles{};
     frameRate = windowRate = framesInWindow = 0;
-    memset(KeyDownTable, 0, sizeof KeyDownTable);
+    memset(keyDownTable, 0, sizeof keyDownTable);
     StartTimers(true, kTicksPerSecond);
   }
   void TearDown() override { CloseOffscreenGL(); }
@@ -52,14 +54,9 @@ class FrameTest : public ::testing::Test {
   // One frame with the cube standing square to the view, clear of the text rows 0 to 7.
   static void DrawSquareFrame() {
     spinAngles = SpinAngles{};
-    DrawFrame();
+    DrawFrame(keyDownTable);
   }
 };
-
-std::string Formatted(float rate) {
-  char text[20];
-  return FormatSignificant(static_cast<double>(rate), 3, text);
-}
 
 double Seconds(int64_t ticks, const IntervalTimer& timer) {
   return static_cast<double>(ticks) * static_cast<double>(timer.secondsPerTick);
@@ -74,86 +71,44 @@ TEST_F(FrameTest, FirstFrameShowsTheRateSinceTheStartAndTheWindowReadoutItsStart
   EXPECT_EQ(windowRate, 0.0f);
   EXPECT_EQ(framesInWindow, 1.0f);
   EXPECT_EQ(ReadText(0, 0, 0, kWhite), "Actual FPS every frame:");
-  EXPECT_EQ(ReadText(27, 0, 0, kWhite), "10.");
+  EXPECT_EQ(ReadText(kRateColumn, 0, 0, kWhite), "10.");
   EXPECT_EQ(ReadText(0, 1, 0, kWhite), "Actual FPS every 500 ms:");
-  EXPECT_EQ(ReadText(27, 1, 0, kWhite), "0.");
+  EXPECT_EQ(ReadText(kRateColumn, 1, 0, kWhite), "0.");
   EXPECT_STREQ(rateText, "0.");  // the window readout came last
 }
 
-struct WindowCase {
-  const char* name;
-  bool counter;
-  int64_t frequency;  // of the counter
-  int64_t elapsed;    // ticks or milliseconds from the start to the frame
-  bool ends;
-};
-
-TEST_F(FrameTest, WindowEndsOnlyOnAReadingAboveHalfASecond) {
-  const WindowCase cases[] = {
-      {"0.5 s exactly on the counter", true, 1 << 20, 1 << 19, false},
-      {"one tick past 0.5 s", true, 1 << 20, (1 << 19) + 1, true},
-      {"499 ms", false, 0, 499, false},
-      {"500 ms, which reads as 0.50000002 s", false, 0, 500, true},
-  };
-  for (const WindowCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    StartTimers(c.counter, c.frequency);
-    framesInWindow = 4;
-    windowRate = 0;
-    scriptedClock.counter = c.elapsed;
-    scriptedClock.millis = static_cast<uint32_t>(c.elapsed);
+TEST_F(FrameTest, ReadoutsShowTheRatesOfEachEndedWindow) {
+  const int64_t frameTicks = kTicksPerSecond * 6 / 100;  // 60 ms a frame
+  // 8 frames in 0.54 s end the first window at frame 9, then 9 frames in 0.54 s the second.
+  for (int frame = 1; frame <= 18; ++frame) {
+    scriptedClock.counter = frame * frameTicks;
     DrawSquareFrame();
-
-    const float expectedRate =
-        c.ends ? static_cast<float>(4.0 / Seconds(c.elapsed, windowTimer)) : 0.0f;
-    EXPECT_EQ(windowRate, expectedRate);
-    EXPECT_EQ(framesInWindow, c.ends ? 1.0f : 5.0f);
-    const int64_t mark = c.counter ? windowTimer.startCount : windowTimer.startMillis;
-    EXPECT_EQ(mark, c.ends ? c.elapsed : 0) << "start mark of the window timer";
-    EXPECT_EQ(ReadText(27, 1, 0, kWhite), Formatted(expectedRate));
+    const char* shown = frame == 8 ? "0." : frame == 9 ? "14.8" : frame == 18 ? "16.7" : nullptr;
+    if (shown) {
+      EXPECT_EQ(ReadText(kRateColumn, 1, 0, kWhite), shown) << "frame " << frame;
+      EXPECT_EQ(ReadText(kRateColumn, 0, 0, kWhite), "16.7") << "frame " << frame;
+    }
   }
 }
 
-TEST_F(FrameTest, WindowRateDividesByASecondReadingTakenAfterTheTest) {
-  const int64_t frequency = 1 << 20, step = 1 << 18;  // each counter read moves 0.25 s on
-  StartTimers(true, frequency);
-  framesInWindow = 4;
-  scriptedClock.counterStep = step;
-  scriptedClock.counter = 1;
-  // Reads in order: frame reading, frame restart, window test (1 + 2 steps: just past 0.5 s),
-  // the window reading that is divided by, window restart.
-  DrawSquareFrame();
-  EXPECT_EQ(windowRate, static_cast<float>(4.0 / Seconds(1 + 3 * step, windowTimer)));
-  EXPECT_EQ(windowTimer.startCount, 1 + 4 * step);
-  EXPECT_EQ(frameTimer.startCount, 1 + step);
-}
-
-TEST_F(FrameTest, FrameThatEndsAWindowIsCountedInTheNext) {
-  const int64_t frameTicks = kTicksPerSecond * 6 / 100;  // 60 ms a frame
-  const float frameExpected = static_cast<float>(1.0 / Seconds(frameTicks, frameTimer));
-  const float firstWindow = static_cast<float>(8.0 / Seconds(9 * frameTicks, windowTimer));
-  const float secondWindow = static_cast<float>(9.0 / Seconds(9 * frameTicks, windowTimer));
-  for (int frame = 1; frame <= 18; ++frame) {
-    SCOPED_TRACE(::testing::Message() << "frame " << frame);
-    scriptedClock.counter = frame * frameTicks;
-    DrawSquareFrame();
-    EXPECT_EQ(frameRate, frameExpected);
-    // Frames 1 to 8 fill the first window; frame 9, at 0.54 s, ends it and opens the second
-    // with itself, which frame 18 ends.
-    const float expectedRate = frame < 9 ? 0.0f : frame < 18 ? firstWindow : secondWindow;
-    EXPECT_EQ(windowRate, expectedRate);
-    EXPECT_EQ(framesInWindow, static_cast<float>(frame < 9 ? frame : frame < 18 ? frame - 8 : 1));
-    // 8 frames in 0.54 s, then 9 frames in 0.54 s
-    const char* shown = frame == 8 ? "0." : frame == 9 ? "14.8" : frame == 18 ? "16.7" : nullptr;
-    if (shown) {
-      EXPECT_EQ(ReadText(27, 1, 0, kWhite), shown);
-    }
+TEST_F(FrameTest, ZeroIntervalShowsTheInfinityMarkerAndNothingElseChanges) {
+  for (bool counter : {true, false}) {
+    SCOPED_TRACE(counter ? "counter" : "millisecond clock");
+    StartTimers(counter, kTicksPerSecond);
+    framesInWindow = 0;
+    DrawSquareFrame();  // no tick and no millisecond since the timers started
+    EXPECT_EQ(ReadText(kRateColumn, 0, 0, kWhite), "1.#INF");
+    EXPECT_EQ(ReadText(0, 0, 0, kWhite), "Actual FPS every frame:");
+    EXPECT_EQ(ReadText(0, 1, 0, kWhite), "Actual FPS every 500 ms:");
+    EXPECT_EQ(ReadText(kRateColumn, 1, 0, kWhite), "0.");
+    EXPECT_EQ(framesInWindow, 1.0f);
+    EXPECT_EQ(spinAngles.x, 0.2f);
   }
 }
 
 TEST_F(FrameTest, HelpPanelIsShownExactlyWhileHIsDown) {
   const Tint credits = {0.9f, 0.9f, 1.0f};
-  KeyDownTable[kHelpKey] = 1;
+  keyDownTable[kHelpKey] = 1;
   DrawSquareFrame();
   EXPECT_EQ(ReadText(1, 3, 0, kWhite), "Program: Velmora");
   const std::string creditsLine = ReadText(13, 4, 0, credits);
@@ -163,7 +118,7 @@ TEST_F(FrameTest, HelpPanelIsShownExactlyWhileHIsDown) {
   EXPECT_EQ(ReadText(15, 6, 0, kWhite), "Control keys:");  // white again after the credits
   EXPECT_EQ(ReadText(20, 7, 1, kWhite), "H - help");
 
-  KeyDownTable[kHelpKey] = 0;
+  keyDownTable[kHelpKey] = 0;
   DrawSquareFrame();
   for (int row : {3, 4, 6, 7}) {
     EXPECT_EQ(ReadText(0, row, 0, kWhite), "") << "row " << row;
@@ -173,7 +128,7 @@ TEST_F(FrameTest, HelpPanelIsShownExactlyWhileHIsDown) {
 }
 
 TEST_F(FrameTest, SpinAnglesStepAndStayWithinAFullTurn) {
-  DrawFrame();
+  DrawFrame(keyDownTable);
   EXPECT_EQ(spinAngles.x, 0.2f);
   EXPECT_EQ(spinAngles.y, 0.3f);
   EXPECT_EQ(spinAngles.z, 0.4f);
@@ -186,7 +141,7 @@ TEST_F(FrameTest, SpinAnglesStepAndStayWithinAFullTurn) {
     spinAngles = {start, start, start};
     float before[3] = {start, start, start};
     for (int frame = 1; frame <= 4; ++frame) {
-      DrawFrame();
+      DrawFrame(keyDownTable);
       const float after[3] = {spinAngles.x, spinAngles.y, spinAngles.z};
       for (int axis = 0; axis < 3; ++axis) {
         SCOPED_TRACE(::testing::Message() << "frame " << frame << " axis " << axis);
@@ -216,9 +171,9 @@ void NoteAllocation() {
 }
 
 TEST_F(FrameTest, ThousandFramesAllocateNothing) {
-  KeyDownTable[kHelpKey] = 1;
+  keyDownTable[kHelpKey] = 1;
   scriptedClock.counterStep = kTicksPerSecond / 500;  // windows end every few dozen frames
-  DrawFrame();
+  DrawFrame(keyDownTable);
   countingAllocations = true;
   void* volatile block = malloc(16);
   free(block);
@@ -226,7 +181,7 @@ TEST_F(FrameTest, ThousandFramesAllocateNothing) {
   delete number;
   ASSERT_EQ(allocationsCounted, 2) << "the wrappers do not see malloc and new";
   allocationsCounted = 0;
-  for (int i = 0; i < 1000; ++i) DrawFrame();
+  for (int i = 0; i < 1000; ++i) DrawFrame(keyDownTable);
   countingAllocations = false;
   EXPECT_EQ(allocationsCounted, 0);
   EXPECT_GT(windowRate, 0.0f);  // the loop did end windows

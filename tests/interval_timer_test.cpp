@@ -72,7 +72,7 @@ TEST_F(IntervalTimerTest, CounterGoingBackwardsReadsNegative) {
 struct MillisCase {
   uint32_t start;
   uint32_t now;
-  double seconds;      // expected reading: whole milliseconds times the float 0.001
+  double seconds;  // expected reading: whole milliseconds times the float 0.001
   bool overHalfSecond;
 };
 

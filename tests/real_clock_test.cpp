@@ -1,11 +1,11 @@
 // The interval timer on the platform's real clocks (SDL2's on Linux, the system's under
 // Wine): the counter is found, readings grow, and a restart starts over.
-#include "timing/interval_timer.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
+
+#include "timing/interval_timer.h"
 
 namespace {
 

@@ -10,6 +10,9 @@
 
 #include "app/main_loop.h"
 #include "app/render_window.h"
+#include "app/window_proc.h"
+#include "render/font_texture.h"
+#include "tests/glyph_sheet.h"
 #include "tests/support/scripted_win32.h"
 #include "tests/support/shell_fixture.h"
 
@@ -50,7 +53,7 @@ struct MissingSheetCase {
   std::vector<std::string> fromFontBox;  // window calls and boxes from the sheet's own box on
 };
 
-TEST_F(ShellFrameTest, MissingFontSheetShowsBothBoxesAroundTheTeardownAndEndsWithZero) {
+TEST_F(ShellFrameTest, MissingFontSheetShowsBothBoxesAroundTheTeardownAndEndsWithOne) {
   const MissingSheetCase cases[] = {
       {"windowed", IDNO, Joined({{kFontSheetBox}, WindowedClosing(1), {kInitialisationBox}})},
       // The sheet's box comes while the display is still switched; the closing one after.
@@ -64,7 +67,7 @@ TEST_F(ShellFrameTest, MissingFontSheetShowsBothBoxesAroundTheTeardownAndEndsWit
     const std::vector<std::string> opening =
         row.startAnswer == IDYES ? FullscreenOpening(1) : WindowedOpening(1);
 
-    EXPECT_EQ(RunWinMain(), 0);
+    EXPECT_EQ(RunWinMain(), 1);
     EXPECT_EQ(CallsNamed(kWindowCalls), Joined({{kQuestionBox}, opening, row.fromFontBox}));
     EXPECT_EQ(presentedFrameCount, 0);
     ExpectAllReleased();
@@ -101,6 +104,54 @@ TEST_F(ShellFrameTest, PresentedFrameShowsTheCubeInTheMiddleAndTheReadoutsOnTop)
   EXPECT_GT(CountPixels(350, 250, 450, 350, [](const Rgb& p) { return !IsBlack(p); }), 100);
   // Below the cube there is nothing but the clear colour.
   EXPECT_EQ(CountPixels(0, 560, 800, 600, [](const Rgb& p) { return !IsBlack(p); }), 0);
+}
+
+GLint FontTextureWidth() {
+  GLint width = 0;
+  glBindTexture(GL_TEXTURE_2D, fontTexture);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+  return width;
+}
+
+// Replaces data/font.bmp with a mid-grey sheet of side x side pixels.
+void ReplaceSheet(int side) {
+  remove("data/font.bmp");
+  rmdir("data");
+  ASSERT_TRUE(WriteFontSheetFile(side));
+}
+
+TEST_F(ShellFrameTest, SheetIsReadAgainAtEveryOpeningAndAReplacedOneTakesEffectAtF1) {
+  ScratchFolder folder;
+  ASSERT_TRUE(folder.ok() && WriteFontSheetFile(32));
+  messageBoxAnswers = {IDNO};
+  RunAfterIdlePasses(1, [] {
+    EXPECT_EQ(FontTextureWidth(), 32);
+    ReplaceSheet(64);
+  });
+  RunAfterIdlePasses(2, [] { EXPECT_EQ(FontTextureWidth(), 32) << "read before the switch"; });
+  PostAfterIdlePasses(2, {KeyDownMessage(VK_F1)});
+  RunAfterIdlePasses(4, [] { EXPECT_EQ(FontTextureWidth(), 64); });
+  PostAfterIdlePasses(4, {CloseMessage()});
+  EXPECT_EQ(RunWinMain(), 0);
+  EXPECT_TRUE(shownMessageBoxes.size() == 1) << "only the start question";
+  ExpectAllReleased();
+}
+
+TEST_F(ShellFrameTest, SheetDeletedWhileRunningFailsTheNextOpeningWithBothBoxesAndOne) {
+  ScratchFolder folder;
+  ASSERT_TRUE(folder.ok() && WriteFontSheetFile(32));
+  messageBoxAnswers = {IDNO};
+  RunAfterIdlePasses(1, [] { ASSERT_EQ(remove("data/font.bmp"), 0); });
+  PostAfterIdlePasses(1, {KeyDownMessage(VK_F1)});
+  EXPECT_EQ(RunWinMain(), 1);
+  // The reopening is fullscreen: the sheet's box, the teardown, then the opening's own box.
+  const std::vector<std::string> tail =
+      Joined({{kFontSheetBox}, FullscreenClosing(2), {kInitialisationBox}});
+  const std::vector<std::string> calls = CallsNamed(kWindowCalls);
+  ASSERT_GE(calls.size(), tail.size());
+  EXPECT_EQ(std::vector<std::string>(calls.end() - tail.size(), calls.end()), tail);
+  EXPECT_EQ(scriptedIdlePasses, 2);
+  ExpectAllReleased();
 }
 
 TEST_F(ShellFrameTest, SizeMessageSetsTheViewFromTheLowAndHighWords) {

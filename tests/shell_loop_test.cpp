@@ -10,10 +10,12 @@
 
 #include "app/main_loop.h"
 #include "app/render_window.h"
+#include "app/window_proc.h"
 #include "render/frame.h"
 #include "tests/support/scripted_clock.h"
 #include "tests/support/scripted_win32.h"
 #include "tests/support/shell_fixture.h"
+#include "timing/frame_rate.h"
 #include "timing/interval_timer.h"
 
 namespace {
@@ -161,7 +163,7 @@ struct ReopeningFailure {
   std::vector<std::string> lastCalls;  // from the failing call to the end of the run
 };
 
-TEST_F(MainLoopTest, FailedReopeningEndsWithZeroAndNoFurtherTeardown) {
+TEST_F(MainLoopTest, FailedReopeningEndsWithOneAndNoFurtherTeardown) {
   const std::string unregister = "UnregisterClassA(OpenGL, 0x400000)";
   const ReopeningFailure failures[] = {
       {"RegisterClassExA",
@@ -186,7 +188,7 @@ TEST_F(MainLoopTest, FailedReopeningEndsWithZeroAndNoFurtherTeardown) {
     ScriptResult(failure.function, 0, failure.occurrence);
     PostAfterIdlePasses(1, {KeyDownMessage(VK_F1)});
 
-    EXPECT_EQ(RunWinMain(), 0);
+    EXPECT_EQ(RunWinMain(), 1);
     const std::vector<std::string> calls = CallsNamed(kWindowCalls);
     ASSERT_GE(calls.size(), failure.lastCalls.size());
     EXPECT_EQ(std::vector<std::string>(calls.end() - failure.lastCalls.size(), calls.end()),

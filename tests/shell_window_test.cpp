@@ -10,6 +10,7 @@
 
 #include "app/main_loop.h"
 #include "app/render_window.h"
+#include "app/window_proc.h"
 #include "tests/support/scripted_win32.h"
 #include "tests/support/shell_fixture.h"
 
@@ -97,7 +98,7 @@ struct OpeningFailure {
   std::vector<std::string> afterFailure;  // window calls and boxes after the failing call
 };
 
-TEST_F(RenderWindowTest, EachOpeningFailureTearsDownFirstThenTellsAndEndsWithZero) {
+TEST_F(RenderWindowTest, EachOpeningFailureTearsDownFirstThenTellsAndEndsWithOne) {
   const std::string unregister = "UnregisterClassA(OpenGL, 0x400000)";
   const std::vector<std::string> releaseToUnregister = {"ReleaseDC(hwnd1, hdc1)",
                                                         "DestroyWindow(hwnd1)", unregister};
@@ -139,7 +140,7 @@ TEST_F(RenderWindowTest, EachOpeningFailureTearsDownFirstThenTellsAndEndsWithZer
     const std::vector<std::string> opening =
         failure.startAnswer == IDYES ? FullscreenOpening(1) : WindowedOpening(1);
 
-    EXPECT_EQ(RunWinMain(), 0);
+    EXPECT_EQ(RunWinMain(), 1);
     EXPECT_EQ(CallsNamed(kWindowCalls),
               Joined({{kQuestionBox}, UpToCall(opening, failure.function), failure.afterFailure}));
     EXPECT_EQ(windowHandles.instance, kTestInstance);
@@ -154,7 +155,7 @@ struct DisplayModeResult {
   const char* ownText;  // the result's own message, or null
 };
 
-TEST_F(RenderWindowTest, FailedDisplayChangeAsksAndRefusingEndsWithNothingTouched) {
+TEST_F(RenderWindowTest, FailedDisplayChangeAsksAndRefusingEndsWithOneAndNothingTouched) {
   const DisplayModeResult results[] = {
       {DISP_CHANGE_RESTART,
        "The computer must be restarted in order for the graphics mode to work."},
@@ -180,7 +181,7 @@ TEST_F(RenderWindowTest, FailedDisplayChangeAsksAndRefusingEndsWithNothingTouche
     expected.push_back(kFallbackQuestion);
     expected.push_back(kClosingNotice);
 
-    EXPECT_EQ(RunWinMain(), 0);
+    EXPECT_EQ(RunWinMain(), 1);
     EXPECT_EQ(CallsNamed(kWindowCalls), expected);
     EXPECT_TRUE(scriptedWindows.empty());
     EXPECT_EQ(scriptedCursorCount, 0);

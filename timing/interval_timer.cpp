@@ -8,6 +8,7 @@ IntervalTimer windowTimer;
 namespace {
 
 const int64_t kMillisPerSecond = 1000;
+// Kept: the tick length is single precision, so 500 ms reads as 0.50000002 s.
 const float kSecondsPerMilli = 0.001f;
 
 int64_t ReadCounter() {
@@ -27,6 +28,7 @@ void TimerStart(IntervalTimer& timer) {
     timer.ticksPerSecond = frequency.QuadPart;
     timer.startCount = ReadCounter();
     timer.usesCounter = 1;
+    // Kept: rounded to single precision, as every reading is multiplied by it.
     timer.secondsPerTick = static_cast<float>(1.0 / static_cast<double>(timer.ticksPerSecond));
   } else {
     timer.usesCounter = 0;

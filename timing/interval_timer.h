@@ -3,9 +3,9 @@
 // Call TimerStart once, then TimerElapsed and TimerRestart in any order.
 #pragma once
 
-#include "platform/win32.h"
-
 #include <stdint.h>
+
+#include "platform/win32.h"
 
 struct IntervalTimer {
   int64_t ticksPerSecond;  // ticks per second of the chosen clock (1000 on the millisecond clock)

@@ -61,6 +61,9 @@ const SDL_DisplayMode* RequestedDisplayMode();
 // Takes every fullscreen window back to the desktop mode.
 void LeaveFullscreen();
 
+// A message box with UTF-8 text and title; the answer, or 0 when no box could be shown.
+int MessageBoxUtf8(HWND owner, const std::string& message, const std::string& title, UINT type);
+
 // Window-class registry: the class a window of that name and module is made from.
 int FindWindowClass(LPCSTR className, HINSTANCE instance);
 WNDPROC WindowClassProcedure(int classIndex);

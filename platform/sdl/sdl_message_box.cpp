@@ -37,13 +37,9 @@ constexpr SDL_MessageBoxButtonData kYesNoButtons[] = {
 
 }  // namespace
 
-extern "C" {
-
 // Every type other than MB_YESNO shows the single OK button. Windows' result 0 stands for a
 // box that could not be shown; its text then goes to standard error, so that it is not lost.
-int WINAPI MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
-  const std::string title = Utf8FromWindows1250(caption != nullptr ? caption : "Error");
-  const std::string message = Utf8FromWindows1250(text);
+int MessageBoxUtf8(HWND, const std::string& message, const std::string& title, UINT type) {
   const bool yesNo = (type & kButtonsMask) == MB_YESNO;
   SDL_MessageBoxData box{};
   box.flags = SdlIconFlags(type) | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
@@ -59,6 +55,13 @@ int WINAPI MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
   }
   // SDL answers -1 when the box is closed without a button; Windows closes it with Escape's.
   return answer < 0 ? (yesNo ? IDNO : IDOK) : answer;
+}
+
+extern "C" {
+
+int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+  return MessageBoxUtf8(owner, Utf8FromWindows1250(text),
+                        Utf8FromWindows1250(caption != nullptr ? caption : "Error"), type);
 }
 
 }  // extern "C"

@@ -2,7 +2,6 @@
 #include "tests/support/offscreen_gl.h"
 
 #include <GL/osmesa.h>
-
 #include <stddef.h>
 
 #include <vector>

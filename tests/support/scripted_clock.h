@@ -5,14 +5,14 @@
 #include <stdint.h>
 
 struct ScriptedClock {
-  bool counterAvailable;     // false: QueryPerformanceFrequency reports no counter
-  int64_t frequency;         // ticks per second reported by QueryPerformanceFrequency
-  int64_t counter;           // value QueryPerformanceCounter reports next
-  int64_t counterStep;       // added to the counter after each QueryPerformanceCounter
-  uint32_t millis;           // value timeGetTime reports next
-  uint32_t millisStep;       // added to the count after each timeGetTime
-  int counterReads;          // QueryPerformanceCounter calls so far
-  int millisReads;           // timeGetTime calls so far
+  bool counterAvailable;  // false: QueryPerformanceFrequency reports no counter
+  int64_t frequency;      // ticks per second reported by QueryPerformanceFrequency
+  int64_t counter;        // value QueryPerformanceCounter reports next
+  int64_t counterStep;    // added to the counter after each QueryPerformanceCounter
+  uint32_t millis;        // value timeGetTime reports next
+  uint32_t millisStep;    // added to the count after each timeGetTime
+  int counterReads;       // QueryPerformanceCounter calls so far
+  int millisReads;        // timeGetTime calls so far
 };
 
 extern ScriptedClock scriptedClock;

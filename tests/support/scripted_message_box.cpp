@@ -1,5 +1,9 @@
-// Scripted message boxes and keyboard focus: MessageBoxA records and logs each box and returns
-// the next scripted answer; GetFocus reports the window the test or SetFocus names.
+// Scripted message boxes and keyboard focus: MessageBoxW records and logs each box and returns
+// the next scripted answer; GetFocus reports the window the test or SetFocus names. Text is
+// converted with glibc's iconv, independently of the program and of the Linux backend.
+#include <iconv.h>
+#include <string.h>
+
 #include "tests/support/scripted_win32.h"
 
 std::vector<MessageBoxRecord> shownMessageBoxes;
@@ -27,15 +31,55 @@ std::string StyleText(UINT type) {
   }
 }
 
+// `bytes` bytes of `from` in code `fromCode` converted to `toCode`; empty when iconv fails.
+std::string Converted(const char* fromCode, const char* toCode, const char* from, size_t bytes) {
+  iconv_t converter = iconv_open(toCode, fromCode);
+  if (converter == reinterpret_cast<iconv_t>(-1)) return "";
+  std::string to(bytes * 4 + 4, '\0');
+  char* in = const_cast<char*>(from);
+  char* out = &to[0];
+  size_t inLeft = bytes, outLeft = to.size();
+  const bool ok = iconv(converter, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1);
+  iconv_close(converter);
+  to.resize(ok ? to.size() - outLeft : 0);
+  return to;
+}
+
+size_t WideLength(LPCWSTR text) {
+  size_t length = 0;
+  while (text[length] != 0) ++length;
+  return length;
+}
+
+std::string Utf8FromWide(LPCWSTR text) {
+  if (!text) return "";
+  return Converted("UTF-16LE", "UTF-8", reinterpret_cast<const char*>(text),
+                   WideLength(text) * sizeof(WCHAR));
+}
+
 }  // namespace
 
 extern "C" {
 
-int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-  shownMessageBoxes.push_back(
-      MessageBoxRecord{owner, text ? text : "", caption ? caption : "", type});
-  LogCall("MessageBoxA(" + HandleText(owner) + ", \"" + shownMessageBoxes.back().text + "\", \"" +
-          shownMessageBoxes.back().caption + "\", " + StyleText(type) + ")");
+int WINAPI MultiByteToWideChar(UINT codePage, DWORD, LPCSTR text, int bytes, LPWSTR wide,
+                               int capacity) {
+  if (codePage != 1250 || !text) return 0;
+  const size_t length = bytes < 0 ? strlen(text) + 1 : static_cast<size_t>(bytes);
+  const std::string units = Converted("CP1250", "UTF-16LE", text, length);
+  const int count = static_cast<int>(units.size() / sizeof(WCHAR));
+  if (capacity == 0) return count;
+  if (count > capacity || !wide) return 0;
+  memcpy(wide, units.data(), units.size());
+  return count;
+}
+
+int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+  MessageBoxRecord box{owner, "", "", type, Utf8FromWide(text), Utf8FromWide(caption)};
+  box.text = Converted("UTF-8", "CP1250", box.shownText.data(), box.shownText.size());
+  box.caption = Converted("UTF-8", "CP1250", box.shownCaption.data(), box.shownCaption.size());
+  shownMessageBoxes.push_back(box);
+  LogCall("MessageBoxW(" + HandleText(owner) + ", \"" + box.text + "\", \"" + box.caption + "\", " +
+          StyleText(type) + ")");
   if (!messageBoxAnswers.empty()) {
     const int answer = messageBoxAnswers.front();
     messageBoxAnswers.pop_front();

@@ -17,14 +17,17 @@
 
 struct MessageBoxRecord {
   HWND owner;
-  std::string text;
-  std::string caption;
+  std::string text;     // Windows-1250 bytes, as the program writes its texts
+  std::string caption;  // the same
   UINT type;
+  std::string shownText;     // UTF-8: what the user reads
+  std::string shownCaption;  // the same
 };
 
 extern std::vector<MessageBoxRecord> shownMessageBoxes;  // every box, in the order shown
 extern std::deque<int> messageBoxAnswers;  // taken one per box; when none is left, a box
-                                           // answers IDOK, or IDNO when it asks Yes/No
+                                           // answers IDOK, or IDNO when it asks Yes/No; an
+                                           // answer of 0 is a box that could not be shown
 extern HWND scriptedFocusWindow;           // what GetFocus reports; SetFocus sets it
 
 // Everything back to the start: no windows, classes, contexts or log, the desktop mode, the

@@ -97,8 +97,8 @@ LRESULT Deliver(ScriptedWindow& window, UINT message, WPARAM wParam, LPARAM lPar
 
 // LoadIconA and LoadCursorA: the scripted handle for the one predefined resource the program
 // loads, from no module; null for anything else.
-uintptr_t LoadPredefined(const char* function, HINSTANCE instance, LPCSTR name,
-                         LPCSTR predefined, const char* predefinedName, uintptr_t handle) {
+uintptr_t LoadPredefined(const char* function, HINSTANCE instance, LPCSTR name, LPCSTR predefined,
+                         const char* predefinedName, uintptr_t handle) {
   long result = 0;
   if (LogCallAndTakeScriptedResult(std::string(function) + "(" + HandleText(instance) + ", " +
                                        (name == predefined ? predefinedName : "other") + ")",
@@ -194,13 +194,13 @@ ScriptedWindow* FindLiveWindow(HWND handle) {
 extern "C" {
 
 HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR iconName) {
-  return reinterpret_cast<HICON>(LoadPredefined("LoadIconA", instance, iconName, IDI_WINLOGO,
-                                                "IDI_WINLOGO", kWinLogoIcon));
+  return reinterpret_cast<HICON>(
+      LoadPredefined("LoadIconA", instance, iconName, IDI_WINLOGO, "IDI_WINLOGO", kWinLogoIcon));
 }
 
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR cursorName) {
-  return reinterpret_cast<HCURSOR>(LoadPredefined("LoadCursorA", instance, cursorName, IDC_ARROW,
-                                                  "IDC_ARROW", kArrowCursor));
+  return reinterpret_cast<HCURSOR>(
+      LoadPredefined("LoadCursorA", instance, cursorName, IDC_ARROW, "IDC_ARROW", kArrowCursor));
 }
 
 ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* windowClass) {

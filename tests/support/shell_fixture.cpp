@@ -5,9 +5,12 @@
 
 #include "app/main_loop.h"
 #include "app/render_window.h"
+#include "app/window_proc.h"
 #include "render/frame.h"
+#include "render/message_box.h"
 #include "tests/support/scripted_clock.h"
 #include "tests/support/scripted_win32.h"
+#include "timing/frame_rate.h"
 
 HINSTANCE const kTestInstance = reinterpret_cast<HINSTANCE>(0x400000);
 
@@ -29,10 +32,10 @@ const std::vector<std::string> kWindowCalls = {"RegisterClassExA",
                                                "SetForegroundWindow",
                                                "SetFocus",
                                                "GetClientRect",
-                                               "MessageBoxA"};
+                                               "MessageBoxW"};
 
 std::string Box(const std::string& text, const std::string& caption, const std::string& style) {
-  return "MessageBoxA(NULL, \"" + text + "\", \"" + caption + "\", " + style + ")";
+  return "MessageBoxW(NULL, \"" + text + "\", \"" + caption + "\", " + style + ")";
 }
 
 std::string SetupErrorBox(const std::string& text) {
@@ -110,6 +113,7 @@ void ShellTest::SetUp() {
   frameRate = 0.0f;
   windowRate = 0.0f;
   framesInWindow = 0.0f;
+  messageBoxFailed = false;
   // As before the program's first opening: the request's bits not filled yet.
   pixelFormatRequest.cColorBits = 0;
   pixelFormatRequest.cDepthBits = 0;

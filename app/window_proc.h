@@ -1,0 +1,15 @@
+// The render window's procedure and the state it keeps: the keyboard table and the flag that
+// tells whether the window is minimised. The main loop reads both; DrawFrame gets the table.
+#pragma once
+
+#include <stdint.h>
+
+#include "platform/win32.h"
+#include "render/frame.h"
+
+// By virtual-key code: 1 while the key is down. Never cleared as a whole.
+extern uint8_t KeyDownTable[kKeyCount];
+extern uint8_t windowActive;  // 1 unless the render window is minimised
+
+// The window procedure of the render window's class.
+LRESULT CALLBACK RenderWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
