@@ -69,6 +69,25 @@ Bytes BoundTexturePixels(int width, int height) {
   return pixels;
 }
 
+// The program's own box, and how the user reads its text.
+const MessageBoxRecord kProgramBox = {
+    nullptr,        kProgramText, "data/font.bmp", kProgramStyle, "Chyba načítania obrázka.",
+    "data/font.bmp"};
+
+void ExpectBoxes(const std::vector<MessageBoxRecord>& expected) {
+  ASSERT_EQ(expected.size(), shownMessageBoxes.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(expected[i].owner, shownMessageBoxes[i].owner);
+    EXPECT_EQ(expected[i].text, shownMessageBoxes[i].text);
+    EXPECT_EQ(expected[i].caption, shownMessageBoxes[i].caption);
+    EXPECT_EQ(expected[i].type, shownMessageBoxes[i].type);
+    if (!expected[i].shownText.empty()) {
+      EXPECT_EQ(expected[i].shownText, shownMessageBoxes[i].shownText);
+    }
+  }
+}
+
 TEST_F(FontTextureTest, UploadsTheDecodedSheetAndLeavesItBound) {
   // Three pixels wide: rows of 9 bytes, which the default unpack alignment would shear.
   for (const DibSample& sample : DibSamples()) {
@@ -129,16 +148,8 @@ TEST_F(FontTextureTest, FailedLoadTellsTheUserAndMakesNoGLCall) {
 
     std::vector<MessageBoxRecord> expected;
     if (c.readerText) expected.push_back({kFocusWindow, c.readerText, "Error", MB_OK});
-    expected.push_back({nullptr, kProgramText, "data/font.bmp", kProgramStyle});
-    ASSERT_EQ(expected.size(), shownMessageBoxes.size());
-    for (size_t i = 0; i < expected.size(); ++i) {
-      SCOPED_TRACE(i);
-      EXPECT_EQ(expected[i].owner, shownMessageBoxes[i].owner);
-      EXPECT_EQ(expected[i].text, shownMessageBoxes[i].text);
-      EXPECT_EQ(expected[i].caption, shownMessageBoxes[i].caption);
-      EXPECT_EQ(expected[i].type, shownMessageBoxes[i].type);
-    }
-    EXPECT_EQ(shownMessageBoxes.back().shownText, "Chyba načítania obrázka.");
+    expected.push_back(kProgramBox);
+    ExpectBoxes(expected);
   }
 }
 
@@ -161,10 +172,7 @@ TEST_F(FontTextureTest, SheetOpenGLRefusesIsAFailedLoadThatLeavesNoTexture) {
 
   EXPECT_EQ(kSentinel, fontTexture);
   EXPECT_FALSE(glIsTexture(before + 1)) << "the refused texture is still there";
-  ASSERT_EQ(1u, shownMessageBoxes.size());
-  EXPECT_EQ(kProgramText, shownMessageBoxes[0].text);
-  EXPECT_EQ("data/font.bmp", shownMessageBoxes[0].caption);
-  EXPECT_EQ(kProgramStyle, shownMessageBoxes[0].type);
+  ExpectBoxes({kProgramBox});
 }
 
 TEST_F(FontTextureTest, AnErrorLeftBeforeTheLoadDoesNotFailIt) {
