@@ -167,7 +167,8 @@ frame_of() {
   local id=$2 root parent
   root=$(DISPLAY=$1 xwininfo -root 2>/dev/null | awk '/Window id:/ {print $4; exit}')
   for _ in 1 2 3 4 5 6 7 8; do
-    parent=$(DISPLAY=$1 xwininfo -tree -id "$id" 2>/dev/null | awk '/Parent window id:/ {print $4}')
+    parent=$(DISPLAY=$1 xwininfo -tree -id "$id" 2>/dev/null |
+             awk '/Parent window id:/ {print $4}')
     [ -n "$parent" ] || return 1
     [ "$parent" = "$root" ] && { echo "$id"; return 0; }
     id=$parent
@@ -181,7 +182,8 @@ framed() {
   local fx fy fw fh cx cy cw ch
   read -r fx fy fw fh <<<"$1"
   read -r cx cy cw ch <<<"$2"
-  [ -n "$ch" ] && [ "$fy" -lt "$cy" ] && [ "$fx" -le "$cx" ] && [ "$fw" -ge "$cw" ] &&
+  [ -n "$fh" ] && [ -n "$ch" ] || return 1
+  [ "$fy" -lt "$cy" ] && [ "$fx" -le "$cx" ] && [ "$fw" -ge "$cw" ] &&
     [ $((fy + fh)) -ge $((cy + ch)) ]
 }
 

@@ -51,6 +51,7 @@ title_ink() {
   local fy cx cy cw file
   read -r _ fy _ <<<"$2"
   read -r cx cy cw _ <<<"$3"
+  [ "${cy:-0}" -gt "${fy:-0}" ] || return 1
   file=$(shoot "$1" root) || return 1
   ink "$file" "$cx" "$fy" "$cw" $((cy - fy)) "$kTitleInkLevel"
 }

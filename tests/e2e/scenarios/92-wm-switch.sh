@@ -13,7 +13,8 @@ wm_switch_run() {  # FOLDER
     finish 1
     return
   fi
-  fullscreen_unframed "$d" "Yes at the start" && switch_with_f1 "$d" "F1 to a window" framed_window &&
+  fullscreen_unframed "$d" "Yes at the start" &&
+    switch_with_f1 "$d" "F1 to a window" framed_window &&
     switch_with_f1 "$d" "F1 to fullscreen" fullscreen_unframed &&
     switch_with_f1 "$d" "F1 to a window again" framed_window
   end_with "$d" "$window" escape
@@ -55,7 +56,8 @@ framed_window() {
   help_in_focus "$1" "$2"
 }
 
-# help_in_focus DISPLAY WHEN: H pressed without focusing any window shows the help panel.
+# help_in_focus DISPLAY WHEN: H pressed without focusing any window shows the help panel; 1 when
+# the panel is still there after H is released, which would blur the next window's check.
 help_in_focus() {
   help_seen=
   key_down_in_focus "$1" h
