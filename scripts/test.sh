@@ -2,7 +2,7 @@
 # The whole test suite from a fresh clone: installs what is missing, checks the sources
 # (shellcheck, clang-format), then configures, builds and tests every preset (native,
 # sanitizers, Windows under Wine), runs the fuzzer briefly, the end-to-end checks under Xvfb
-# and the benchmarks. Exits non-zero on any failure.
+# (bare and under openbox) and the benchmarks. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source-path=SCRIPTDIR source=x_session.sh
@@ -40,8 +40,8 @@ wine_env "$wine_prefix"
 wine_boot
 ctest --preset windows
 
-stage "end to end under Xvfb: native and Windows (Wine)"
-bash tests/e2e/run.sh
+stage "end to end under Xvfb, bare and under openbox: native and Windows (Wine)"
+VELMORA_E2E_WM="none openbox" bash tests/e2e/run.sh
 
 stage "fuzz: DIB decoder, 60 s"
 fuzz_dir=$(mktemp -d)

@@ -99,6 +99,11 @@ await_drawn() {
   window=$(await_box "$1" Velmora) && poll "$kFrameWait" frame_drawn "$1" "$window"
 }
 
+# new_window_drawn DISPLAY: a "Velmora" window other than $window is there and drawn; sets new.
+new_window_drawn() {
+  new=$(find_window "$1" Velmora) && [ "$new" != "$window" ] && frame_drawn "$1" "$new"
+}
+
 # Starts the program and answers No; sets window to the id of the "Velmora" window, or reports
 # the failed step, ends the program and returns 1.
 start_windowed() {  # DISPLAY FOLDER
@@ -145,4 +150,52 @@ accept_windowed_fallback() {  # DISPLAY WHEN
   fi
   answer "$1" "$box" yes
   pass "$2: mode message, then question \"Chyba\""
+}
+
+# --- under a window manager --------------------------------------------------------------------
+
+# needs_wm DISPLAY NAME: a window manager owns DISPLAY; else notes that scenario NAME is skipped.
+needs_wm() {
+  wm_owns "$1" && return 0
+  echo "       $label $2: no window manager on $1 (VELMORA_E2E_WM=openbox), skipped"
+  return 1
+}
+
+# frame_of DISPLAY ID: prints the window's ancestor that is a child of the root: the window
+# manager's frame, or the window itself when nothing reparented it.
+frame_of() {
+  local id=$2 root parent
+  root=$(DISPLAY=$1 xwininfo -root 2>/dev/null | awk '/Window id:/ {print $4; exit}')
+  for _ in 1 2 3 4 5 6 7 8; do
+    parent=$(DISPLAY=$1 xwininfo -tree -id "$id" 2>/dev/null |
+             awk '/Parent window id:/ {print $4}')
+    [ -n "$parent" ] || return 1
+    [ "$parent" = "$root" ] && { echo "$id"; return 0; }
+    id=$parent
+  done
+  return 1
+}
+
+# framed FRAME CLIENT: given both as "X Y WIDTH HEIGHT", the frame holds the client with a title
+# bar above it and no less than the client's width.
+framed() {
+  local fx fy fw fh cx cy cw ch
+  read -r fx fy fw fh <<<"$1"
+  read -r cx cy cw ch <<<"$2"
+  [ -n "$fh" ] && [ -n "$ch" ] || return 1
+  [ "$fy" -lt "$cy" ] && [ "$fx" -le "$cx" ] && [ "$fw" -ge "$cw" ] &&
+    [ $((fy + fh)) -ge $((cy + ch)) ]
+}
+
+# key_down_in_focus DISPLAY KEY: presses KEY on whichever window has the keyboard focus, without
+# focusing one first.
+key_down_in_focus() { DISPLAY=$1 timeout "$kXdotoolWait" xdotool keydown "$2"; }
+
+# focus_seen DISPLAY: prints the window with the keyboard focus and the one the window manager
+# names active, for a failure's detail.
+focus_seen() {
+  local focus active
+  focus=$(DISPLAY=$1 timeout "$kXdotoolWait" xdotool getwindowfocus 2>/dev/null)
+  active=$(DISPLAY=$1 xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | awk '{print $NF}')
+  printf 'focus %s, active %s' "$(printf '0x%x' "${focus:-0}")" "${active:-none}"
 }

@@ -1,7 +1,7 @@
 # shellcheck shell=bash disable=SC2034,SC2154  # shares variables with run.sh and scenarios
 # The end-to-end checks' reporting (one PASS or FAIL line a check, the counts for the closing
 # line), their screenshots and the ink counting that judges them, placed on the program's text
-# grid. Sourced by run.sh after scripts/x_session.sh.
+# grid, and the help panel judged on them. Sourced by run.sh after scripts/x_session.sh.
 
 passed=0
 failed=0
@@ -65,6 +65,34 @@ cell_ink() {
 zero_text_ink() {
   local zero dot
   zero=$(cell_ink "$1" 0) && dot=$(cell_ink "$1" .) && echo $((zero + dot))
+}
+
+# --- the help panel ----------------------------------------------------------------------------
+
+# Judged on rows 3, 4, 6 and 7 of the panel. The left ends of rows 3, 4 and 6 lie outside any
+# position of the cube; row 7 is only checked for ink while shown. Both checks leave what they saw
+# in help_seen.
+help_region() {  # FILE COLUMN ROW WIDTH: ink of WIDTH pixels of the row from the column
+  ink "$1" "$(column_x "$2")" "$(row_y "$3")" "$4" "$kRowHeight"
+}
+help_ink() {  # FILE: prints the ink of rows 3, 4, 6, 7
+  echo "$(help_region "$1" 1 3 140) $(help_region "$1" 13 4 60) $(help_region "$1" 15 6 66)" \
+       "$(help_region "$1" 20 7 88)"
+}
+help_shown() {
+  local file r3 r4 r6 r7
+  file=$(shoot "$1" "$2") || return 1
+  read -r r3 r4 r6 r7 <<<"$(help_ink "$file")"
+  help_seen="$r3 $r4 $r6 $r7"
+  at_least "$r3" "$kGlyphInk" && at_least "$r4" "$kGlyphInk" && at_least "$r6" "$kGlyphInk" &&
+    at_least "$r7" "$kGlyphInk"
+}
+help_hidden() {
+  local file r3 r4 r6 r7
+  file=$(shoot "$1" "$2") || return 1
+  read -r r3 r4 r6 r7 <<<"$(help_ink "$file")"
+  help_seen="$r3 $r4 $r6 $r7"
+  [ "$r3" = 0 ] && [ "$r4" = 0 ] && [ "$r6" = 0 ]
 }
 
 # --- reporting ---------------------------------------------------------------------------------

@@ -19,7 +19,8 @@
 # function, which is called with the program's folder, and registers it with
 #   add_scenario NAME wide|small "KINDS" FUNCTION
 # (wide: the 1024 x 768 x 24 server, where the fullscreen mode is refused; small: 800 x 600 x 16,
-# where it is granted). lib.sh and app.sh hold what scenarios share.
+# where it is granted). lib.sh and app.sh hold what scenarios share. A scenario that needs a
+# window manager notes that it is skipped in a bare session.
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)

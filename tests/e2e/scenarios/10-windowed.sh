@@ -74,30 +74,7 @@ both_zero() { [ "$1" = 0 ] && [ "$2" = 0 ]; }
 # past_zero_text VALUE ZERO: VALUE ink is more than 1.3 times the ink of "0.", ZERO.
 past_zero_text() { [ -n "$2" ] && [ "$1" -gt $(($2 * 13 / 10)) ]; }
 
-# The help panel while H is held, and gone once it is released. The left ends of rows 3, 4
-# and 6 lie outside any position of the cube; row 7 is only checked for ink while held.
-help_region() {  # FILE COLUMN ROW WIDTH: ink of WIDTH pixels of the row from the column
-  ink "$1" "$(column_x "$2")" "$(row_y "$3")" "$4" "$kRowHeight"
-}
-help_ink() {  # FILE: prints the ink of rows 3, 4, 6, 7
-  echo "$(help_region "$1" 1 3 140) $(help_region "$1" 13 4 60) $(help_region "$1" 15 6 66)" \
-       "$(help_region "$1" 20 7 88)"
-}
-help_shown() {
-  local file r3 r4 r6 r7
-  file=$(shoot "$1" "$2") || return 1
-  read -r r3 r4 r6 r7 <<<"$(help_ink "$file")"
-  help_seen="$r3 $r4 $r6 $r7"
-  at_least "$r3" "$kGlyphInk" && at_least "$r4" "$kGlyphInk" && at_least "$r6" "$kGlyphInk" &&
-    at_least "$r7" "$kGlyphInk"
-}
-help_hidden() {
-  local file r3 r4 r6 r7
-  file=$(shoot "$1" "$2") || return 1
-  read -r r3 r4 r6 r7 <<<"$(help_ink "$file")"
-  help_seen="$r3 $r4 $r6 $r7"
-  [ "$r3" = 0 ] && [ "$r4" = 0 ] && [ "$r6" = 0 ]
-}
+# The help panel while H is held, and gone once it is released.
 help_rows() {  # DISPLAY ID
   help_seen=
   if poll 2 help_hidden "$1" "$2"; then pass "no help panel before H"

@@ -47,9 +47,4 @@ differs_from_fullscreen() {
   [ "$1" != "$fullscreen_geometry" ] || [ "$2" != "$fullscreen_frame" ]
 }
 
-# new_window_drawn DISPLAY: a "Velmora" window other than $window is there and drawn; sets new.
-new_window_drawn() {
-  new=$(find_window "$1" Velmora) && [ "$new" != "$window" ] && frame_drawn "$1" "$new"
-}
-
 add_scenario fullscreen small "native wine" fullscreen_run

@@ -1,0 +1,74 @@
+# shellcheck shell=bash disable=SC2154  # run.sh, lib.sh and app.sh define the shared names
+# Under a window manager: the window in its frame, the title "Velmora" in the title bar above an
+# 800 x 600 client area, and the frame's own close button ending the program with exit code 0.
+
+readonly kTitleInkLevel=90  # percent: the title text is white, the title bar's shades are darker
+
+wm_frame_run() {  # FOLDER
+  local d=$wide_display client client_y frame outer title ink_seen button
+  needs_wm "$d" wm-frame || return
+  start_windowed "$d" "$1" || return
+  poll "$kFrameWait" frame_drawn "$d" "$window"
+  client=$(geometry "$d" "$window")
+  read -r _ client_y _ <<<"$client"
+  frame=$(frame_of "$d" "$window")
+  outer=$(geometry "$d" "$frame")
+  check "in a frame: client area 800 x 600 with a title bar above it" \
+    "frame $frame x y w h = $outer, client $window = $client" framed_client "$outer" "$client"
+  title=$(shown_title "$d" "$window")
+  ink_seen=$(title_ink "$d" "$outer" "$client")
+  check "the title bar shows the title \"Velmora\"" \
+    "title \"$title\", white pixels in the title bar $ink_seen, want >= $kGlyphInk" \
+    titled "$title" "$ink_seen"
+
+  if ! button=$(close_button "$d" "$frame" "$client_y"); then
+    fail "the frame has a close button" "no shown square button in the title bar of $frame"
+    end_with "$d" "$window" escape
+    return
+  fi
+  # shellcheck disable=SC2086  # button is "X Y"
+  DISPLAY=$d timeout "$kXdotoolWait" xdotool mousemove --sync $button click 1
+  expect_exit "the frame's close button (at $button)" 0
+}
+
+framed_client() { framed "$1" "$2" && [ "${2#* * }" = "800 600" ]; }
+titled() { [ "$1" = Velmora ] && at_least "$2" "$kGlyphInk"; }
+
+# shown_title DISPLAY ID: the title the window manager shows for the window: its visible name,
+# or the window's own name where it sets none.
+shown_title() {
+  local property value
+  for property in _NET_WM_VISIBLE_NAME _NET_WM_NAME WM_NAME; do
+    value=$(DISPLAY=$1 xprop -id "$2" "$property" 2>/dev/null)
+    case "$value" in *' = "'*) value=${value#*= \"}; echo "${value%\"}"; return 0 ;; esac
+  done
+  return 1
+}
+
+# title_ink DISPLAY FRAME CLIENT: white pixels in the band of the frame above the client, on a
+# screenshot of the screen.
+title_ink() {
+  local fy cx cy cw file
+  read -r _ fy _ <<<"$2"
+  read -r cx cy cw _ <<<"$3"
+  [ "${cy:-0}" -gt "${fy:-0}" ] || return 1
+  file=$(shoot "$1" root) || return 1
+  ink "$file" "$cx" "$fy" "$cw" $((cy - fy)) "$kTitleInkLevel"
+}
+
+# close_button DISPLAY FRAME CLIENT_Y: prints "X Y", the middle of the frame's close button: the
+# rightmost shown square button in the title bar, above the client's top.
+close_button() {
+  local id size x y best=-1 at=
+  while read -r id size x y; do
+    window_gone "$1" "$id" && continue
+    [ "$x" -gt "$best" ] && best=$x && at="$((x + size / 2)) $((y + size / 2))"
+  done < <(DISPLAY=$1 xwininfo -tree -id "$2" 2>/dev/null | awk -v top="$3" '
+    NF > 2 && $(NF - 1) ~ /^[0-9]+x[0-9]+\+/ && $NF ~ /^\+[0-9]+\+[0-9]+$/ {
+      split($(NF - 1), g, /[x+]/); split($NF, a, "+")
+      if (g[1] == g[2] && g[1] >= 8 && g[1] <= 32 && a[3] < top) print $1, g[1], a[2], a[3]
+    }')
+  [ -n "$at" ] && echo "$at"
+}
+
+add_scenario wm-frame wide "native wine" wm_frame_run
