@@ -1,6 +1,6 @@
-// The demo's frame without the program around it: the same GL calls as one frame of the demo
-// (see same_frame.h) in an 800 x 600 window, as fast as it can, for the seconds given as the
-// first argument. The frame-rate benchmark compares the demo with this loop.
+// The demo's frame without the program around it, for the frame-rate benchmark: in an 800 x 600
+// window, as fast as it can for the seconds given, the GL calls of one frame of the demo
+// (same_frame.h) and nothing else.
 #include "bench/bench_window.h"
 #include "bench/same_frame.h"
 
@@ -8,15 +8,25 @@ int main(int argc, char** argv) {
   SDL_Window* window;
   SDL_GLContext context;
   if (!OpenBenchWindow("same_work", &window, &context)) return 1;
-  SameFrame frame;
-  ReadySameFrame(kBenchWidth, kBenchHeight, &frame);
+  GLuint texture;
+  if (!LoadSheet(&texture)) {
+    CloseBenchWindow(window, context);
+    return 1;
+  }
+  SetViewAndState(kBenchWidth, kBenchHeight);
+  const GLuint base = BuildLists(texture);
+
   const Uint64 end = SDL_GetPerformanceCounter() +
                      static_cast<Uint64>(BenchSeconds(argc, argv) * SDL_GetPerformanceFrequency());
+  static FrameState state;
+  state.secondsPerTick =
+      static_cast<float>(1.0 / static_cast<double>(SDL_GetPerformanceFrequency()));
+  state.frameStart = state.windowStart = SDL_GetPerformanceCounter();
   while (PumpBenchEvents() && SDL_GetPerformanceCounter() < end) {
-    DrawSameFrame(&frame);
+    DrawSameFrame(base, texture, &state);
     SDL_GL_SwapWindow(window);
   }
-  ReleaseSameFrame(frame);
+  glDeleteLists(base, kGlyphCount);
   CloseBenchWindow(window, context);
   return 0;
 }

@@ -22,7 +22,9 @@ constexpr int kClientY = 31;
 struct Anchor {
   SDL_Window* window;
   SDL_GLContext context;
-  SameFrame frame;
+  GLuint texture;
+  GLuint listBase;
+  FrameState frame;  // the rates and angles carry on from context to context, as the demo's
   bool fullscreen;
   bool sdlFullscreen;  // fullscreen through SDL's fullscreen state
 };
@@ -57,12 +59,15 @@ bool Open(Anchor* a) {
   SDL_ShowCursor(a->fullscreen ? SDL_DISABLE : SDL_ENABLE);
   int width = 0, height = 0;
   SDL_GL_GetDrawableSize(a->window, &width, &height);
-  ReadySameFrame(width, height, &a->frame);
+  if (!LoadSheet(&a->texture)) return false;
+  SetViewAndState(width, height);
+  a->listBase = BuildLists(a->texture);
+  a->frame.frameStart = a->frame.windowStart = SDL_GetPerformanceCounter();
   return true;
 }
 
 void Close(Anchor* a) {
-  ReleaseSameFrame(a->frame);
+  glDeleteLists(a->listBase, kGlyphCount);
   SDL_GL_DeleteContext(a->context);
   SDL_DestroyWindow(a->window);
 }
@@ -94,7 +99,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   SetDemoGlAttributes();
-  Anchor a{};
+  static Anchor a;
+  a.frame.secondsPerTick =
+      static_cast<float>(1.0 / static_cast<double>(SDL_GetPerformanceFrequency()));
   a.fullscreen = HasArgument(argc, argv, "--fullscreen");
   a.sdlFullscreen = HasArgument(argc, argv, "--sdl-fullscreen");
   bool opened = Open(&a);
@@ -102,7 +109,7 @@ int main(int argc, char** argv) {
   while (running) {
     bool switchNow = false;
     running = TakeEvents(&switchNow);
-    DrawSameFrame(&a.frame);
+    DrawSameFrame(a.listBase, a.texture, &a.frame);
     SDL_GL_SwapWindow(a.window);
     if (!running || !switchNow) continue;
     Close(&a);

@@ -1,22 +1,27 @@
 #!/usr/bin/env bash
-# The whole test suite from a fresh clone: installs what is missing, then configures, builds
-# and tests every preset (native, sanitizers, Windows under Wine), runs the fuzzer briefly,
-# the end-to-end checks under Xvfb and the benchmarks. Exits non-zero on any failure.
+# The whole test suite from a fresh clone: installs what is missing, checks the sources
+# (shellcheck, clang-format), then configures, builds and tests every preset (native,
+# sanitizers, Windows under Wine), runs the fuzzer briefly, the end-to-end checks under Xvfb
+# and the benchmarks. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$PWD
+# shellcheck source-path=SCRIPTDIR source=x_session.sh
+source scripts/x_session.sh
 
 bash scripts/install-deps.sh
 
 jobs=$(nproc)
 wine_prefix=$(mktemp -d)
 cleanup() {
-  WINEPREFIX=$wine_prefix wineserver -k 2>/dev/null || true
+  WINEPREFIX=$wine_prefix wine_end
   rm -rf "$wine_prefix"
 }
 trap cleanup EXIT
 
 stage() { printf '\n==== %s\n' "$*"; }
+
+stage "lint: shellcheck, clang-format"
+bash scripts/lint.sh
 
 for preset in linux asan windows; do
   stage "configure, build: $preset"
@@ -30,12 +35,10 @@ bash scripts/xvfb.sh ctest --preset linux
 stage "tests: asan"
 bash scripts/xvfb.sh ctest --preset asan
 stage "tests: windows (Wine)"
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# Wine: a fresh prefix is made by the first program that runs in it; programs started at the
-# same moment race that set-up, so it is booted once before the tests run in parallel.
-WINEPREFIX=$wine_prefix wineboot -i >/dev/null 2>&1
-WINEPREFIX=$wine_prefix wineserver -w
-WINEPREFIX=$wine_prefix ctest --preset windows
+# The tests run in parallel, so the prefix is made once before them.
+wine_env "$wine_prefix"
+wine_boot
+ctest --preset windows
 
 stage "end to end under Xvfb: native and Windows (Wine)"
 bash tests/e2e/run.sh
