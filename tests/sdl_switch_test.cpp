@@ -132,7 +132,7 @@ TEST_F(SdlSwitchTest, FullscreenPopupCoversTheDisplayAndTakesTheFocus) {
   ASSERT_TRUE(Open(true));
   ASSERT_EQ(fullscreenMode, 1);
   SDL_Window* popup = windowHandles.window->sdlWindow;
-  const bool managed = WindowManagerRunning(popup);
+  const bool managed = WindowManagerRunning();
   int x = -1, y = -1, width = 0, height = 0;
   SDL_GetWindowPosition(popup, &x, &y);
   SDL_GetWindowSize(popup, &width, &height);

@@ -29,7 +29,6 @@ struct HWND__ {
   std::string title;                                // UTF-8
   int clientX, clientY, clientWidth, clientHeight;  // pixels
   Uint32 sdlFlags;
-  bool fullscreenPopup;    // a popup made while a display mode is asked for
   int glAttributesSerial;  // the GL attributes its visual was chosen for (GlAttributesSerial)
 };
 

@@ -33,13 +33,6 @@ Frame FrameOf(DWORD style) {
   return frame;
 }
 
-Uint32 SdlFlagsOf(DWORD style) {
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
-  if ((style & WS_CAPTION) != WS_CAPTION) flags |= SDL_WINDOW_BORDERLESS;
-  if (style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
-  return flags;
-}
-
 std::vector<HWND> liveWindows;
 HWND focusWindow = nullptr;
 
@@ -61,16 +54,25 @@ SDL_Window* MakeSdlWindow(HWND__* w) {
 // SDL: without a window manager SDL's fullscreen state waits ~100 ms on entering and again on
 // leaving for an answer that never comes. When the mode asked for is the display's current
 // one, the popup covers the display as it is, as on Windows, where a borderless popup covers
-// the display after the mode switch; otherwise, and under a window manager, SDL's fullscreen
-// state switches the mode and tells the manager.
-bool NeedsSdlFullscreen(const HWND__& w) {
-  return !RequestedModeIsCurrent() || WindowManagerRunning(w.sdlWindow);
+// the display after the mode switch. Otherwise, and under a window manager, the popup is made in
+// SDL's fullscreen state, which switches the mode and has the manager keep it above all else
+// (made so, not put so later, it is shown without the wait).
+bool WantsSdlFullscreen(DWORD style) {
+  if (!(style & WS_POPUP) || RequestedDisplayMode() == nullptr) return false;
+  return !RequestedModeIsCurrent() || WindowManagerRunning();
 }
 
-void EnterSdlFullscreen(HWND window) {
-  SDL_SetWindowDisplayMode(window->sdlWindow, RequestedDisplayMode());
-  SDL_SetWindowFullscreen(window->sdlWindow, SDL_WINDOW_FULLSCREEN);
-  window->sdlFlags |= SDL_WINDOW_FULLSCREEN;
+Uint32 SdlFlagsOf(DWORD style) {
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+  if (style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
+  // SDL: a fullscreen window asked to be borderless as well waits ~100 ms on being shown and
+  // again on leaving fullscreen under openbox; the manager draws no frame on it either way.
+  if (WantsSdlFullscreen(style)) {
+    flags |= SDL_WINDOW_FULLSCREEN;
+  } else if ((style & WS_CAPTION) != WS_CAPTION) {
+    flags |= SDL_WINDOW_BORDERLESS;
+  }
+  return flags;
 }
 
 }  // namespace
@@ -162,7 +164,6 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD st
   window->clientWidth = std::max(1, width - 2 * frame.side);
   window->clientHeight = std::max(1, height - frame.top - frame.side);
   window->sdlFlags = SdlFlagsOf(style);
-  window->fullscreenPopup = (style & WS_POPUP) && RequestedDisplayMode() != nullptr;
   window->sdlWindow = MakeSdlWindow(window);
   if (window->sdlWindow == nullptr) {
     delete window;
@@ -193,7 +194,6 @@ BOOL WINAPI ShowWindow(HWND window, int showCommand) {
     SDL_HideWindow(window->sdlWindow);
     ForgetFocus(window);
   } else if (!wasVisible) {
-    if (window->fullscreenPopup && NeedsSdlFullscreen(*window)) EnterSdlFullscreen(window);
     SDL_ShowWindow(window->sdlWindow);
     NoteFocus(window);
     SendToWindow(window, WM_ACTIVATE, WA_ACTIVE, 0);

@@ -52,10 +52,12 @@ void DestroySdlWindow(SDL_Window* sdlWindow) {
   if (colormap != None) FreeColormapQuietly(display, colormap);
 }
 
-bool WindowManagerRunning(SDL_Window* sdlWindow) {
-  Display* display = nullptr;
-  Window window = None;
-  if (!XWindowOf(sdlWindow, &display, &window)) return true;
+// SDL: SDL keeps to itself whether it found a window manager, and SDL's display can be had only
+// through a window, which is not made yet when this is asked; a connection of the backend's
+// own, opened at the first question and kept for the run, asks X instead.
+bool WindowManagerRunning() {
+  static Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return true;
   const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
   Atom type = None;
   int format = 0;
