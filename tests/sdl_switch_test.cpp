@@ -141,8 +141,10 @@ TEST_F(SdlSwitchTest, FullscreenPopupCoversTheDisplayAndTakesTheFocus) {
   EXPECT_EQ(width, desktop.w);
   EXPECT_EQ(height, desktop.h);
   const Uint32 flags = SDL_GetWindowFlags(popup);
-  EXPECT_NE(flags & SDL_WINDOW_BORDERLESS, 0u);
-  if (!managed) {
+  if (managed) {
+    EXPECT_NE(flags & SDL_WINDOW_FULLSCREEN, 0u) << "the manager is told it is fullscreen";
+  } else {
+    EXPECT_NE(flags & SDL_WINDOW_BORDERLESS, 0u);
     EXPECT_EQ(flags & SDL_WINDOW_FULLSCREEN, 0u) << "no manager, no SDL fullscreen";
   }
 
@@ -192,3 +194,7 @@ TEST_F(SdlSwitchTest, LaterWindowsAreMadeOnce) {
 }
 
 }  // namespace
+
+// The leak checker of the sanitizer build: SDL's D-Bus connection keeps its blocks for the life
+// of the process by design; they are not the program's leaks.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
