@@ -1,7 +1,7 @@
-// Linux backend: windows over SDL windows. A popup is a borderless SDL window (shown fullscreen
-// in the display mode ChangeDisplaySettingsA asked for, if any); an overlapped window is a
-// decorated one. Frames follow Windows' metrics, so AdjustWindowRectEx and CreateWindowExA
-// agree on the client size.
+// Linux backend: windows over SDL windows. A popup is a borderless SDL window; one made while
+// the display mode ChangeDisplaySettingsA asked for holds covers the display (see
+// WantsSdlFullscreen). An overlapped window is a decorated one. Frames follow Windows' metrics, so
+// AdjustWindowRectEx and CreateWindowExA agree on the client size.
 #include <algorithm>
 #include <vector>
 
@@ -47,8 +47,12 @@ void HoldGlLibrary() {
 SDL_Window* MakeSdlWindow(HWND__* w) {
   HoldGlLibrary();
   w->glAttributesSerial = GlAttributesSerial();
-  return SDL_CreateWindow(w->title.c_str(), w->clientX, w->clientY, w->clientWidth, w->clientHeight,
-                          w->sdlFlags);
+  SDL_Window* sdlWindow = SDL_CreateWindow(w->title.c_str(), w->clientX, w->clientY, w->clientWidth,
+                                           w->clientHeight, w->sdlFlags);
+  if (sdlWindow != nullptr && (w->sdlFlags & SDL_WINDOW_FULLSCREEN)) {
+    SDL_SetWindowDisplayMode(sdlWindow, RequestedDisplayMode());
+  }
+  return sdlWindow;
 }
 
 // SDL: without a window manager SDL's fullscreen state waits ~100 ms on entering and again on
