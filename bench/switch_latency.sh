@@ -46,7 +46,12 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 2' INT TERM
 
-die() { echo "switch_latency: $*" >&2; exit 1; }
+# die MESSAGE: says what failed, with the programs' last words, and ends with 1.
+die() {
+  echo "switch_latency: $*" >&2
+  tail -n 5 "$work/programs.out" >&2 2>/dev/null
+  exit 1
+}
 
 # --- one program's run -------------------------------------------------------------------------
 
