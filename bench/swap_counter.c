@@ -1,11 +1,12 @@
 // An LD_PRELOAD library that counts the frames a program really presents: it wraps
 // SDL_GL_SwapWindow, SDL_CreateWindow and SDL_ShowMessageBox and, when the process ends, writes
 // one line per event ("start", "swap", "window", "box-open", "box-shut" and a CLOCK_REALTIME
-// stamp in nanoseconds) to the file named by VELMORA_SWAP_LOG. It also wraps glCallLists and
-// logs the byte texts drawn through it ("text SLOT STAMP TEXT", SLOT the call's place since the
-// last swap) whenever a slot's text changes, so the readouts of every frame can be told.
-// At the end it adds "cpu USER_NS SYSTEM_NS", the processor time of the whole process (all its
-// threads, the renderer's too). Without VELMORA_SWAP_LOG it only passes the calls on.
+// stamp in nanoseconds) to the file named by VELMORA_SWAP_LOG. It also wraps SDL_PollEvent and
+// logs each key press it hands the program ("key STAMP SCANCODE"; auto-repeats left out), and
+// glCallLists, logging the byte texts drawn through it ("text SLOT STAMP TEXT", SLOT the
+// call's place since the last swap) whenever a slot's text changes, so the readouts of every frame
+// can be told. At the end it adds "cpu USER_NS SYSTEM_NS", the processor time of the whole process
+// (all its threads, the renderer's too). Without VELMORA_SWAP_LOG it only passes the calls on.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdint.h>
@@ -19,12 +20,13 @@ enum { kMaxEvents = 1 << 21 };  // about 25 minutes of swaps at 1,400 frames/s
 
 enum { kMaxTextEvents = 1 << 18, kTextBytes = 24, kTextSlots = 8, kGlByte = 0x1400 };
 
-enum EventKind { kStart, kSwap, kWindow, kBoxOpen, kBoxShut, kText };
-static const char* const kEventNames[] = {"start", "swap", "window", "box-open", "box-shut", "text"};
+enum EventKind { kStart, kSwap, kWindow, kBoxOpen, kBoxShut, kText, kKey };
+static const char* const kEventNames[] = {"start",    "swap", "window", "box-open",
+                                          "box-shut", "text", "key"};
 
 static uint64_t eventStamps[kMaxEvents];  // ns since the epoch, CLOCK_REALTIME
 static uint8_t eventKinds[kMaxEvents];
-static uint32_t eventTexts[kMaxEvents];  // for kText: the index into textEvents
+static uint32_t eventTexts[kMaxEvents];  // for kText: the index into textEvents; kKey: scancode
 static size_t eventCount;
 static size_t eventsDropped;
 
@@ -76,7 +78,9 @@ __attribute__((destructor)) static void CounterWrite(void) {
   }
   for (size_t i = 0; i < eventCount; ++i) {
     const unsigned long long stamp = (unsigned long long)eventStamps[i];
-    if (eventKinds[i] == kText) {
+    if (eventKinds[i] == kKey) {
+      fprintf(out, "key %llu %u\n", stamp, (unsigned)eventTexts[i]);
+    } else if (eventKinds[i] == kText) {
       const struct TextEvent* text = &textEvents[eventTexts[i]];
       fprintf(out, "text %u %llu %s\n", text->slot, stamp, text->text);
     } else {
@@ -97,6 +101,29 @@ __attribute__((destructor)) static void CounterWrite(void) {
 // The SDL types are opaque here; only pointers pass through.
 typedef struct SDL_Window SDL_Window;
 typedef struct SDL_MessageBoxData SDL_MessageBoxData;
+typedef union SDL_Event SDL_Event;
+
+// The head of SDL 2's SDL_KeyboardEvent, as far as the scancode.
+struct KeyEventHead {
+  uint32_t type;
+  uint32_t timestamp;
+  uint32_t windowId;
+  uint8_t state, repeat, padding2, padding3;
+  int32_t scancode;
+};
+enum { kSdlKeyDown = 0x300 };
+
+int SDL_PollEvent(SDL_Event* event) {
+  static int (*next)(SDL_Event*);
+  if (!next) next = (int (*)(SDL_Event*))NextSymbol("SDL_PollEvent");
+  const int got = next(event);
+  const struct KeyEventHead* key = (const struct KeyEventHead*)event;
+  if (got && event && key->type == kSdlKeyDown && !key->repeat && eventCount < kMaxEvents) {
+    eventTexts[eventCount] = (uint32_t)key->scancode;
+    Record(kKey);
+  }
+  return got;
+}
 
 void SDL_GL_SwapWindow(SDL_Window* window) {
   static void (*next)(SDL_Window*);

@@ -35,10 +35,11 @@ function(velmora_uses_font_sheet target)
   add_dependencies(${target} velmora_font_sheet)
 endfunction()
 
-# velmora_add_test(NAME SOURCES... LIBS...): a GoogleTest program registered with CTest. Native
-# builds list each test case; the cross build registers the program as one test, run by Wine.
+# velmora_add_test(NAME [SERIAL] SOURCES... LIBS...): a GoogleTest program registered with CTest.
+# Native builds list each test case; the cross build registers the program as one test, run by
+# Wine. SERIAL cases run while no other test does (they need the X server's focus to themselves).
 function(velmora_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
@@ -47,6 +48,6 @@ function(velmora_add_test name)
   else()
     include(GoogleTest)
     gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
-                         DISCOVERY_TIMEOUT 60)
+                         DISCOVERY_TIMEOUT 60 PROPERTIES RUN_SERIAL ${ARG_SERIAL})
   endif()
 endfunction()

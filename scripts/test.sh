@@ -63,3 +63,6 @@ build/linux/bin/frame_bench --benchmark_min_time=0.2
 
 stage "frame rate, brief: demo against same-work and clear-and-swap loops, readout agreement"
 bash bench/frame_rate.sh 4 1
+
+stage "F1 switch and start-up, brief: demo against a plain SDL program, bare X and openbox"
+bash bench/switch_latency.sh 4 2

@@ -346,7 +346,14 @@ TEST_F(SdlBackendTest, PopupTakesTheModeAndRestoringLeavesIt) {
   ASSERT_EQ(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
   ASSERT_NE(MakeWindow(WS_POPUP, desktop.w, desktop.h), nullptr);
   ShowWindow(window, SW_SHOW);
-  EXPECT_NE(SDL_GetWindowFlags(window->sdlWindow) & SDL_WINDOW_FULLSCREEN, 0u);
+  // In SDL's fullscreen state under a window manager; covering the display by itself without.
+  int x = -1, y = -1, width = 0, height = 0;
+  SDL_GetWindowPosition(window->sdlWindow, &x, &y);
+  SDL_GetWindowSize(window->sdlWindow, &width, &height);
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
+  EXPECT_EQ(width, desktop.w);
+  EXPECT_EQ(height, desktop.h);
   ASSERT_EQ(ChangeDisplaySettingsA(nullptr, 0), DISP_CHANGE_SUCCESSFUL);
   EXPECT_EQ(SDL_GetWindowFlags(window->sdlWindow) & SDL_WINDOW_FULLSCREEN, 0u);
 }

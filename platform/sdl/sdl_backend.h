@@ -29,6 +29,7 @@ struct HWND__ {
   std::string title;                                // UTF-8
   int clientX, clientY, clientWidth, clientHeight;  // pixels
   Uint32 sdlFlags;
+  int glAttributesSerial;  // the GL attributes its visual was chosen for (GlAttributesSerial)
 };
 
 struct HGLRC__ {
@@ -41,6 +42,8 @@ HWND WindowFromSdlId(Uint32 sdlWindowId);
 HWND WindowFromDeviceContext(HDC deviceContext);
 // Calls the window's procedure at once, as a message Windows sends rather than posts.
 LRESULT SendToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Counts the changes of the GL attributes that SetPixelFormat sets for new SDL windows.
+int GlAttributesSerial();
 // Makes the window's SDL window again with the same size, place and flags, for the GL
 // attributes that are now set. The window must still be hidden.
 bool RemakeSdlWindow(HWND window);
@@ -58,6 +61,8 @@ void ForgetFocus(HWND window);
 
 // The display mode ChangeDisplaySettingsA asked for, or null while the desktop mode holds.
 const SDL_DisplayMode* RequestedDisplayMode();
+// True when a mode is asked for and the display runs in it already.
+bool RequestedModeIsCurrent();
 // Takes every fullscreen window back to the desktop mode.
 void LeaveFullscreen();
 

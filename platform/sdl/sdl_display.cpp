@@ -1,6 +1,7 @@
 // Linux backend: display modes and the cursor. SDL changes the display mode only for a
 // fullscreen window, so ChangeDisplaySettingsA checks the mode and notes it, and a popup
-// window made while it holds goes fullscreen in it; restoring takes every window out of it.
+// window made while it holds is shown over the whole display in it; restoring takes every
+// window out of SDL's fullscreen state.
 #include "platform/sdl/sdl_backend.h"
 
 namespace {
@@ -36,6 +37,13 @@ int cursorDisplayCount = 0;  // Windows' display count: the cursor shows while i
 }  // namespace
 
 const SDL_DisplayMode* RequestedDisplayMode() { return modeRequested ? &requestedMode : nullptr; }
+
+bool RequestedModeIsCurrent() {
+  SDL_DisplayMode current;
+  if (!modeRequested || SDL_GetCurrentDisplayMode(kDisplay, &current) != 0) return false;
+  return current.w == requestedMode.w && current.h == requestedMode.h &&
+         current.format == requestedMode.format;
+}
 
 extern "C" {
 

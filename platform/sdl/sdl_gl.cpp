@@ -17,22 +17,47 @@ bool IsLiveContext(HGLRC context) {
          std::find(liveContexts.begin(), liveContexts.end(), context) != liveContexts.end();
 }
 
-void SetGlAttributes(const PIXELFORMATDESCRIPTOR& request) {
+// What SDL's GL attributes ask of a window's visual, as the last SetPixelFormat set them.
+struct GlAttributes {
+  int channelBits, alphaBits, depthBits, stencilBits, doubleBuffered;
+};
+
+GlAttributes attributesSet = {-1, -1, -1, -1, -1};  // none set yet
+int attributesSerial = 0;                           // counts the changes
+
+GlAttributes GlAttributesFor(const PIXELFORMATDESCRIPTOR& request) {
   const int channelBits = std::min(8, request.cColorBits / 3);  // 16 bits: 5 a channel
-  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, channelBits);
-  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, channelBits);
-  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, channelBits);
-  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, request.cAlphaBits);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, request.cDepthBits);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, request.cStencilBits);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, (request.dwFlags & PFD_DOUBLEBUFFER) ? 1 : 0);
+  return GlAttributes{channelBits, request.cAlphaBits, request.cDepthBits, request.cStencilBits,
+                      (request.dwFlags & PFD_DOUBLEBUFFER) ? 1 : 0};
+}
+
+bool SameGlAttributes(const GlAttributes& a, const GlAttributes& b) {
+  return a.channelBits == b.channelBits && a.alphaBits == b.alphaBits &&
+         a.depthBits == b.depthBits && a.stencilBits == b.stencilBits &&
+         a.doubleBuffered == b.doubleBuffered;
+}
+
+void SetGlAttributes(const PIXELFORMATDESCRIPTOR& request) {
+  const GlAttributes wanted = GlAttributesFor(request);
+  if (SameGlAttributes(wanted, attributesSet)) return;
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, wanted.channelBits);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, wanted.channelBits);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, wanted.channelBits);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, wanted.alphaBits);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, wanted.depthBits);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, wanted.stencilBits);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, wanted.doubleBuffered);
   // A legacy context, as wglCreateContext makes: the whole of OpenGL 1.1 is there.
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
+  attributesSet = wanted;
+  ++attributesSerial;
 }
 
 }  // namespace
+
+int GlAttributesSerial() { return attributesSerial; }
 
 extern "C" {
 
@@ -57,9 +82,10 @@ BOOL WINAPI SetPixelFormat(HDC deviceContext, int format, const PIXELFORMATDESCR
     return FALSE;
   }
   SetGlAttributes(*request);
-  // SDL: on X11 a GL window's visual is fixed when the window is made, so the still hidden
-  // window is made again with the attributes just set.
-  if (!RemakeSdlWindow(window)) return FALSE;
+  // SDL: on X11 a GL window's visual is fixed when the window is made, so a still hidden
+  // window made before these attributes were set is made again. The program asks for one
+  // format, so only its first window is made twice.
+  if (window->glAttributesSerial != attributesSerial && !RemakeSdlWindow(window)) return FALSE;
   deviceContext->pixelFormat = format;
   return TRUE;
 }

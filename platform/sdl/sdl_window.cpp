@@ -1,11 +1,12 @@
-// Linux backend: windows over SDL windows. A popup is a borderless SDL window (fullscreen in
-// the display mode ChangeDisplaySettingsA asked for, if any); an overlapped window is a
-// decorated one. Frames follow Windows' metrics, so AdjustWindowRectEx and CreateWindowExA
-// agree on the client size.
+// Linux backend: windows over SDL windows. A popup is a borderless SDL window; one made while
+// the display mode ChangeDisplaySettingsA asked for holds covers the display (see
+// WantsSdlFullscreen). An overlapped window is a decorated one. Frames follow Windows' metrics, so
+// AdjustWindowRectEx and CreateWindowExA agree on the client size.
 #include <algorithm>
 #include <vector>
 
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_x11.h"
 #include "platform/sdl/windows_1250.h"
 
 namespace {
@@ -32,24 +33,50 @@ Frame FrameOf(DWORD style) {
   return frame;
 }
 
-Uint32 SdlFlagsOf(DWORD style) {
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
-  if ((style & WS_CAPTION) != WS_CAPTION) flags |= SDL_WINDOW_BORDERLESS;
-  if (style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
-  if ((style & WS_POPUP) && RequestedDisplayMode() != nullptr) flags |= SDL_WINDOW_FULLSCREEN;
-  return flags;
-}
-
 std::vector<HWND> liveWindows;
 HWND focusWindow = nullptr;
 
-SDL_Window* MakeSdlWindow(const HWND__& w) {
-  SDL_Window* sdlWindow = SDL_CreateWindow(w.title.c_str(), w.clientX, w.clientY, w.clientWidth,
-                                           w.clientHeight, w.sdlFlags);
-  if (sdlWindow != nullptr && (w.sdlFlags & SDL_WINDOW_FULLSCREEN)) {
+// SDL: SDL unloads the GL library with its last GL window and loads it again for the next, and
+// each load leaves a colormap in the X server (from the window it probes the GL extensions
+// with). Held from the first window on, the library is loaded once.
+void HoldGlLibrary() {
+  static bool held = false;
+  if (!held) held = SDL_GL_LoadLibrary(nullptr) == 0;
+}
+
+SDL_Window* MakeSdlWindow(HWND__* w) {
+  HoldGlLibrary();
+  w->glAttributesSerial = GlAttributesSerial();
+  SDL_Window* sdlWindow = SDL_CreateWindow(w->title.c_str(), w->clientX, w->clientY, w->clientWidth,
+                                           w->clientHeight, w->sdlFlags);
+  if (sdlWindow != nullptr && (w->sdlFlags & SDL_WINDOW_FULLSCREEN)) {
     SDL_SetWindowDisplayMode(sdlWindow, RequestedDisplayMode());
   }
   return sdlWindow;
+}
+
+// SDL: without a window manager SDL's fullscreen state waits ~100 ms on entering and again on
+// leaving for an answer that never comes. When the mode asked for is the display's current
+// one, the popup covers the display as it is, as on Windows, where a borderless popup covers
+// the display after the mode switch. Otherwise, and under a window manager, the popup is made in
+// SDL's fullscreen state, which switches the mode and has the manager keep it above all else
+// (made so, not put so later, it is shown without the wait).
+bool WantsSdlFullscreen(DWORD style) {
+  if (!(style & WS_POPUP) || RequestedDisplayMode() == nullptr) return false;
+  return !RequestedModeIsCurrent() || WindowManagerRunning();
+}
+
+Uint32 SdlFlagsOf(DWORD style) {
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+  if (style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
+  // SDL: a fullscreen window asked to be borderless as well waits ~100 ms on being shown and
+  // again on leaving fullscreen under openbox; the manager draws no frame on it either way.
+  if (WantsSdlFullscreen(style)) {
+    flags |= SDL_WINDOW_FULLSCREEN;
+  } else if ((style & WS_CAPTION) != WS_CAPTION) {
+    flags |= SDL_WINDOW_BORDERLESS;
+  }
+  return flags;
 }
 
 }  // namespace
@@ -87,9 +114,13 @@ void SendClientSize(HWND window, WPARAM sizing) {
 }
 
 bool RemakeSdlWindow(HWND window) {
-  SDL_Window* remade = MakeSdlWindow(*window);
-  if (remade == nullptr) return false;
-  SDL_DestroyWindow(window->sdlWindow);
+  const int serial = window->glAttributesSerial;
+  SDL_Window* remade = MakeSdlWindow(window);
+  if (remade == nullptr) {
+    window->glAttributesSerial = serial;
+    return false;
+  }
+  DestroySdlWindow(window->sdlWindow);
   window->sdlWindow = remade;
   return true;
 }
@@ -137,7 +168,7 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD st
   window->clientWidth = std::max(1, width - 2 * frame.side);
   window->clientHeight = std::max(1, height - frame.top - frame.side);
   window->sdlFlags = SdlFlagsOf(style);
-  window->sdlWindow = MakeSdlWindow(*window);
+  window->sdlWindow = MakeSdlWindow(window);
   if (window->sdlWindow == nullptr) {
     delete window;
     return nullptr;
@@ -154,7 +185,7 @@ BOOL WINAPI DestroyWindow(HWND window) {
   ForgetFocus(window);
   liveWindows.erase(std::find(liveWindows.begin(), liveWindows.end(), window));
   CountClassWindow(window->classIndex, -1);
-  SDL_DestroyWindow(window->sdlWindow);
+  DestroySdlWindow(window->sdlWindow);
   delete window;
   return TRUE;
 }

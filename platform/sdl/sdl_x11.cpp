@@ -1,0 +1,70 @@
+// Linux backend: what the backend asks of X itself, below SDL: destroying an SDL window with
+// the colormap SDL made for it, and whether a window manager runs (an EWMH manager names its
+// check window on the root window).
+#include "platform/sdl/sdl_x11.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace {
+
+// The X display and window of an SDL window; false when it is not an X window.
+bool XWindowOf(SDL_Window* sdlWindow, Display** display, Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(sdlWindow, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  *display = info.info.x11.display;
+  *window = info.info.x11.window;
+  return true;
+}
+
+// The colormap of an X window unless it is its screen's default one, else None.
+Colormap OwnColormapOf(Display* display, Window window) {
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display, window, &attributes) == 0) return None;
+  if (attributes.colormap == DefaultColormapOfScreen(attributes.screen)) return None;
+  return attributes.colormap;
+}
+
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+// Frees a colormap that may be gone already: an SDL that frees its own colormaps answers the
+// second free with an error, which is passed over here instead of ending the process.
+void FreeColormapQuietly(Display* display, Colormap colormap) {
+  XSync(display, False);
+  const XErrorHandler previous = XSetErrorHandler(IgnoreXError);
+  XFreeColormap(display, colormap);
+  XSync(display, False);
+  XSetErrorHandler(previous);
+}
+
+}  // namespace
+
+// SDL: 2.26 makes a colormap for every X window it creates and frees none, so each window
+// made and destroyed would leave one in the X server for the rest of the run.
+void DestroySdlWindow(SDL_Window* sdlWindow) {
+  Display* display = nullptr;
+  Window window = None;
+  Colormap colormap = None;
+  if (XWindowOf(sdlWindow, &display, &window)) colormap = OwnColormapOf(display, window);
+  SDL_DestroyWindow(sdlWindow);
+  if (colormap != None) FreeColormapQuietly(display, colormap);
+}
+
+// SDL: SDL keeps to itself whether it found a window manager, and SDL's display can be had only
+// through a window, which is not made yet when this is asked; a connection of the backend's
+// own, opened at the first question and kept for the run, asks X instead.
+bool WindowManagerRunning() {
+  static Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return true;
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, remaining = 0;
+  unsigned char* value = nullptr;
+  const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                        XA_WINDOW, &type, &format, &count, &remaining, &value);
+  if (value != nullptr) XFree(value);
+  return status == Success && type == XA_WINDOW && count == 1;
+}
