@@ -14,8 +14,8 @@
 #include <map>
 #include <string>
 
-#include "app/main_loop.h"
 #include "app/render_window.h"
+#include "app/window_proc.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_x11.h"
 
