@@ -5,6 +5,9 @@
 # and bounded polling. Every wait here is bounded. Servers and window managers started here
 # are remembered by pid; the caller's EXIT trap calls x_session_end.
 
+[ -n "${x_session_loaded:-}" ] && return 0  # sourced once: the pids below must not be lost
+x_session_loaded=1
+
 x_session_pids=()        # every X server started here
 declare -A x_session_wms  # the window manager's pid, by display
 
@@ -16,12 +19,16 @@ readonly kKeyHold=0.2      # seconds a key is held down
 readonly kWineBootWait=180 # seconds to make a fresh Wine prefix (the first one is slow)
 readonly kWineServerWait=60
 
-# poll SECONDS COMMAND...: runs COMMAND every 0.1 s until it succeeds or SECONDS have passed.
+# now_us: microseconds since the epoch (the point may be a comma in some locales).
+now_us() { echo "${EPOCHREALTIME/[.,]/}"; }
+
+# poll SECONDS COMMAND...: runs COMMAND every 0.1 s until it succeeds or SECONDS (a whole
+# number) have passed.
 poll() {
-  local deadline=$((SECONDS + $1))
+  local deadline=$(($(now_us) + $1 * 1000000))
   shift
   until "$@"; do
-    [ "$SECONDS" -ge "$deadline" ] && return 1
+    [ "$(now_us)" -ge "$deadline" ] && return 1
     sleep 0.1
   done
 }
@@ -30,13 +37,42 @@ poll() {
 running() { [ -n "$1" ] && ps -o stat= -p "$1" 2>/dev/null | grep -qv '^Z'; }
 ended() { ! running "$1"; }
 
-# stop_program PID [SECONDS]: TERM, then KILL if it is still there after SECONDS (kStopWait);
-# reaps it when it is our child. Safe under set -e.
+# descendants PID: the pids of the process's children, theirs, and so on.
+descendants() {
+  local child
+  for child in $(pgrep -P "$1"); do
+    echo "$child"
+    descendants "$child"
+  done
+}
+
+stopping=()  # the process being stopped and every descendant seen while it lived
+# tree_ended PID: PID and every descendant seen so far have ended; notes new descendants.
+tree_ended() {
+  local pid
+  for pid in $(descendants "$1"); do
+    [[ " ${stopping[*]} " == *" $pid "* ]] || stopping+=("$pid")
+  done
+  for pid in "${stopping[@]}"; do running "$pid" && return 1; done
+  return 0
+}
+
+# stop_program PID [SECONDS]: TERM to the process and its descendants, then KILL to any still
+# there after SECONDS (kStopWait); reaps it when it is our child. Safe under set -e. SDL shows
+# its message boxes from a child process, which holds the program's X connection and would
+# outlive a parent killed alone; it may fork that child when the TERM arrives.
 stop_program() {
   [ -n "$1" ] || return 0
-  kill -TERM "$1" 2>/dev/null || true
-  poll "${2:-$kStopWait}" ended "$1" || kill -KILL "$1" 2>/dev/null || true
+  stopping=("$1")
+  tree_ended "$1"
+  kill -TERM "${stopping[@]}" 2>/dev/null || true
+  if ! poll "${2:-$kStopWait}" tree_ended "$1"; then
+    kill -TERM "${stopping[@]}" 2>/dev/null || true  # those forked after the first
+    sleep 0.5
+    kill -KILL "${stopping[@]}" 2>/dev/null || true
+  fi
   wait "$1" 2>/dev/null || true
+  stopping=()
 }
 
 # --- X servers and window managers -------------------------------------------------------------
