@@ -64,11 +64,12 @@ tree_ended() {
 stop_program() {
   [ -n "$1" ] || return 0
   stopping=("$1")
-  tree_ended "$1"
+  tree_ended "$1" || true  # notes the descendants there now
   kill -TERM "${stopping[@]}" 2>/dev/null || true
   if ! poll "${2:-$kStopWait}" tree_ended "$1"; then
-    kill -TERM "${stopping[@]}" 2>/dev/null || true  # those forked after the first
-    sleep 0.5
+    # Frozen first, so that none forks again between the last look and the KILL.
+    kill -STOP "${stopping[@]}" 2>/dev/null || true
+    tree_ended "$1" || true
     kill -KILL "${stopping[@]}" 2>/dev/null || true
   fi
   wait "$1" 2>/dev/null || true
