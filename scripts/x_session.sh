@@ -14,6 +14,7 @@ declare -A x_session_wms  # the window manager's pid, by display
 readonly kServerWait=10    # seconds for an X server to answer, or a window manager to own it
 readonly kStopWait=5       # seconds a process has to end after TERM before it gets KILL
 readonly kXdotoolWait=5    # seconds any one xdotool call may take
+readonly kXCallWait=5      # seconds any one query of the server (xwininfo, xprop) may take
 readonly kShotWait=10      # seconds one screenshot may take
 readonly kKeyHold=0.2      # seconds a key is held down
 readonly kWineBootWait=180 # seconds to make a fresh Wine prefix (the first one is slow)
@@ -78,8 +79,11 @@ stop_program() {
 
 # --- X servers and window managers -------------------------------------------------------------
 
+# x_call DISPLAY COMMAND...: runs the X client COMMAND on DISPLAY within kXCallWait.
+x_call() { DISPLAY=$1 timeout "$kXCallWait" "${@:2}"; }
+
 display_free() { [ ! -e "/tmp/.X$1-lock" ] && [ ! -e "/tmp/.X11-unix/X$1" ]; }
-server_answers() { xdpyinfo -display "$1" >/dev/null 2>&1; }
+server_answers() { x_call "$1" xdpyinfo >/dev/null 2>&1; }
 # Up while it answers; a server that lost its display to another has exited by then.
 server_up() { running "$2" && server_answers "$1"; }
 
@@ -107,7 +111,7 @@ start_xvfb() {
   return 1
 }
 
-wm_owns() { DISPLAY=$1 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wm_owns() { x_call "$1" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 # start_wm DISPLAY [openbox]: starts the window manager on DISPLAY and waits until it owns the
 # screen (the root window names its check window); 1 when it does not within kServerWait.
@@ -143,9 +147,9 @@ x_session_end() {
 # find_window DISPLAY TITLE: prints the id of a mapped window with exactly that title.
 find_window() {
   local id
-  for id in $(DISPLAY=$1 xwininfo -root -tree 2>/dev/null |
+  for id in $(x_call "$1" xwininfo -root -tree 2>/dev/null |
               awk -v t=" \"$2\": (" 'index($0, t) {print $1}'); do
-    if DISPLAY=$1 xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+    if x_call "$1" xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
       echo "$id"
       return 0
     fi
@@ -156,7 +160,7 @@ find_window() {
 # await_window DISPLAY TITLE SECONDS: waits for the window; prints its id.
 await_window() { poll "$3" find_window "$1" "$2"; }
 
-window_gone() { ! DISPLAY=$1 xwininfo -id "$2" 2>/dev/null | grep -q 'IsViewable'; }
+window_gone() { ! x_call "$1" xwininfo -id "$2" 2>/dev/null | grep -q 'IsViewable'; }
 
 # key_down DISPLAY ID KEY: focuses window ID and presses KEY (xdotool names: h, F1, alt+F4).
 key_down() {

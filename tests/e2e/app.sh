@@ -54,7 +54,7 @@ answer() {
 
 # geometry DISPLAY ID: prints "X Y WIDTH HEIGHT" of the window on the screen.
 geometry() {
-  DISPLAY=$1 xwininfo -id "$2" 2>/dev/null | awk '
+  x_call "$1" xwininfo -id "$2" 2>/dev/null | awk '
     /Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
     /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF} END {print x, y, w, h}'
 }
@@ -66,7 +66,7 @@ geometry() {
 # _MOTIF_WM_HINTS, or hints whose decorations field is unused or nonzero), else "no".
 decorations() {
   local hints flags decor
-  hints=$(DISPLAY=$1 xprop -id "$2" _MOTIF_WM_HINTS 2>/dev/null)
+  hints=$(x_call "$1" xprop -id "$2" _MOTIF_WM_HINTS 2>/dev/null)
   case "$hints" in *=*) ;; *) echo yes; return ;; esac
   IFS=', ' read -r flags _ decor _ <<<"${hints#*= }"
   if (( (flags & 2) == 0 || decor != 0 )); then echo yes; else echo no; fi

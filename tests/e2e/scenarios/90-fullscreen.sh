@@ -19,7 +19,7 @@ fullscreen_run() {  # FOLDER
 
 check_covers_screen() {
   local g file screen_size l0 v0
-  screen_size=$(DISPLAY=$small_display xdpyinfo | awk '/dimensions:/ {print $2}')
+  screen_size=$(x_call "$small_display" xdpyinfo | awk '/dimensions:/ {print $2}')
   g=$(geometry "$small_display" "$window")
   file=$(shoot "$small_display" root)
   l0=$(ink "$file" 0 0 "$(text_width ${#kFrameLabel})" "$kRowHeight")
