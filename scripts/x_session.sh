@@ -9,7 +9,7 @@
 x_session_loaded=1
 
 x_session_pids=()        # every X server started here
-declare -A x_session_wms  # the window manager's pid, by display
+declare -gA x_session_wms  # the window manager's pid, by display
 
 readonly kServerWait=10    # seconds for an X server to answer, or a window manager to own it
 readonly kStopWait=5       # seconds a process has to end after TERM before it gets KILL
@@ -47,14 +47,14 @@ descendants() {
   done
 }
 
-stopping=()  # the process being stopped and every descendant seen while it lived
+x_session_stopping=()  # the process being stopped and every descendant seen while it lived
 # tree_ended PID: PID and every descendant seen so far have ended; notes new descendants.
 tree_ended() {
   local pid
   for pid in $(descendants "$1"); do
-    [[ " ${stopping[*]} " == *" $pid "* ]] || stopping+=("$pid")
+    [[ " ${x_session_stopping[*]} " == *" $pid "* ]] || x_session_stopping+=("$pid")
   done
-  for pid in "${stopping[@]}"; do running "$pid" && return 1; done
+  for pid in "${x_session_stopping[@]}"; do running "$pid" && return 1; done
   return 0
 }
 
@@ -64,17 +64,17 @@ tree_ended() {
 # outlive a parent killed alone; it may fork that child when the TERM arrives.
 stop_program() {
   [ -n "$1" ] || return 0
-  stopping=("$1")
+  x_session_stopping=("$1")
   tree_ended "$1" || true  # notes the descendants there now
-  kill -TERM "${stopping[@]}" 2>/dev/null || true
+  kill -TERM "${x_session_stopping[@]}" 2>/dev/null || true
   if ! poll "${2:-$kStopWait}" tree_ended "$1"; then
     # Frozen first, so that none forks again between the last look and the KILL.
-    kill -STOP "${stopping[@]}" 2>/dev/null || true
+    kill -STOP "${x_session_stopping[@]}" 2>/dev/null || true
     tree_ended "$1" || true
-    kill -KILL "${stopping[@]}" 2>/dev/null || true
+    kill -KILL "${x_session_stopping[@]}" 2>/dev/null || true
   fi
   wait "$1" 2>/dev/null || true
-  stopping=()
+  x_session_stopping=()
 }
 
 # --- X servers and window managers -------------------------------------------------------------
