@@ -30,6 +30,10 @@ readonly kReadoutShots=3    # screenshots of the readout per demo run
 readonly kAgreement=2       # percent the readout may differ from the counted rate
 readonly kGoal=0.97         # demo / same_work
 readonly kWait=20           # seconds any window may take to appear or a program to end
+readonly kShotSpacing=1.2   # seconds between readout screenshots: two averaging windows
+readonly kSwitchSettle=1.5  # seconds given to each display-mode switch before the next key
+readonly kAveragingWindow=0.5  # seconds: the demo's averaging window ends once longer than this
+readonly kLongestWindow=0.75   # seconds: a longer one is two windows that showed the same text
 readonly kWindowRow=1       # the text grid's row of the "every 500 ms" readout
 readonly kValueColumn=27    # the column where its value starts
 
@@ -108,7 +112,7 @@ rate() {
 # "-" where that is not one window: the first (it began when the window opened), and any whose
 # neighbour showed the same text (the change hides the boundary, so two windows ran together).
 windows() {
-  awk '
+  awk -v shortest="$kAveragingWindow" -v longest="$kLongestWindow" '
     BEGIN { n = 0; frames = 0 }
     $1 == "swap" { frames++ }
     $1 == "text" && $2 == 3 { end[n] = $3; text[n] = $4; first[n] = frames; n++ }
@@ -120,7 +124,7 @@ windows() {
         # their stamps bound the window more closely than the swaps do.
         if (i > 1) {
           seconds = (end[i] - end[i - 1]) / 1e9
-          if (seconds > 0.5 && seconds < 0.75)
+          if (seconds > shortest && seconds < longest)
             c = sprintf("%.2f", (first[i] - first[i - 1]) / seconds)
         }
         print end[i], text[i], c
@@ -188,7 +192,7 @@ demo_run() {  # ROUND
   clean_end=$(now_ns)
   local before=() after=() shots=()
   for ((i = 1; i <= kReadoutShots; i++)); do
-    sleep 1.2
+    sleep "$kShotSpacing"
     shot="$work/readout-$1-$i.png"
     before+=("$(now_ns)")
     screenshot "$wide" "$window" "$shot"
@@ -220,14 +224,14 @@ switch_run() {  # ROUND
   local log="$work/switch-$1.log" window to_full to_window
   launch_demo "$small" "$log"
   window=$(answer_start "$small" Escape) || die "the demo did not open its window on $small"
-  sleep 1.5
+  sleep "$kSwitchSettle"
   to_full=$(now_ns)
   press "$small" "$window" F1
-  sleep 1.5
+  sleep "$kSwitchSettle"
   window=$(find_window "$small" Velmora) || die "no window after F1"
   to_window=$(now_ns)
   press "$small" "$window" F1
-  sleep 1.5
+  sleep "$kSwitchSettle"
   window=$(find_window "$small" Velmora) || die "no window after the second F1"
   end_demo "$small" "$window" || die "the demo ended with exit code $?"
   switch_time "$log" "$to_full" >>"$work/to-full.ms" || die "no frame after F1 to fullscreen"

@@ -15,6 +15,8 @@ import sys
 GLYPH = 16       # pixels on a side of a glyph quad at 800 x 600
 ADVANCE = 11     # pixels from one glyph to the next
 MAX_GLYPHS = 12  # the longest number text is 10 characters
+SHEET_CELLS = 16  # glyph cells per row and per column of the font sheet
+FIRST_BYTE = 32   # the byte that cell 0 draws
 
 
 def read_ppm(path):
@@ -46,12 +48,12 @@ def read_ppm(path):
 
 
 def sheet_cells(path):
-    """The 256 glyph cells, each scaled to GLYPH x GLYPH by averaging (16 x 16 rows)."""
+    """The glyph cells, each scaled to GLYPH x GLYPH by averaging (GLYPH rows of GLYPH)."""
     width, height, rows = read_ppm(path)
-    cell_w, cell_h = width / 16.0, height / 16.0
+    cell_w, cell_h = width / float(SHEET_CELLS), height / float(SHEET_CELLS)
     cells = []
-    for i in range(256):
-        left, top = (i % 16) * cell_w, (i // 16) * cell_h
+    for i in range(SHEET_CELLS * SHEET_CELLS):
+        left, top = (i % SHEET_CELLS) * cell_w, (i // SHEET_CELLS) * cell_h
         cell = []
         for y in range(GLYPH):
             y0 = int(top + y * cell_h / GLYPH)
@@ -88,12 +90,12 @@ def read_text(shot_rows, cells, row, column, characters):
 
         best, best_error = None, error(None)
         for c in characters:
-            e = error(cells[ord(c) - 32])
+            e = error(cells[ord(c) - FIRST_BYTE])
             if e < best_error:
                 best, best_error = c, e
         if best is None:
             break
-        glyph = cells[ord(best) - 32]
+        glyph = cells[ord(best) - FIRST_BYTE]
         for y in range(GLYPH):
             for x in range(GLYPH):
                 dst = canvas[y][x0 + x]

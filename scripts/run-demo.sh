@@ -11,7 +11,9 @@ cmake --preset linux >/dev/null
 cmake --build --preset linux --target velmora -j "$(nproc)"
 cd build/linux/bin
 
-if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+# shellcheck source-path=SCRIPTDIR source=x_session.sh
+source "$root/scripts/x_session.sh"
+if [ -n "${DISPLAY:-}" ] && server_answers "$DISPLAY"; then
   exec ./velmora
 fi
 
@@ -21,8 +23,6 @@ readonly kRunning=3      # seconds the demo runs before the first screenshot
 readonly kHelpShown=1    # seconds H is held before the second
 
 echo "run-demo: no usable display (DISPLAY=${DISPLAY:-unset}); running the demo under Xvfb"
-# shellcheck source-path=SCRIPTDIR source=x_session.sh
-source "$root/scripts/x_session.sh"
 demo_pid=
 finish() {
   stop_program "$demo_pid"

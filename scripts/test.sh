@@ -22,6 +22,8 @@ stage() { printf '\n==== %s\n' "$*"; }
 
 stage "lint: shellcheck, clang-format"
 bash scripts/lint.sh
+stage "X-session library: servers, window manager, stopping programs"
+bash scripts/x_session_test.sh
 
 for preset in linux asan windows; do
   stage "configure, build: $preset"

@@ -5,23 +5,31 @@
 # and bounded polling. Every wait here is bounded. Servers and window managers started here
 # are remembered by pid; the caller's EXIT trap calls x_session_end.
 
+[ -n "${x_session_loaded:-}" ] && return 0  # sourced once: the pids below must not be lost
+x_session_loaded=1
+
 x_session_pids=()        # every X server started here
-declare -A x_session_wms  # the window manager's pid, by display
+declare -gA x_session_wms  # the window manager's pid, by display
 
 readonly kServerWait=10    # seconds for an X server to answer, or a window manager to own it
 readonly kStopWait=5       # seconds a process has to end after TERM before it gets KILL
 readonly kXdotoolWait=5    # seconds any one xdotool call may take
+readonly kXCallWait=5      # seconds any one query of the server (xwininfo, xprop) may take
 readonly kShotWait=10      # seconds one screenshot may take
 readonly kKeyHold=0.2      # seconds a key is held down
 readonly kWineBootWait=180 # seconds to make a fresh Wine prefix (the first one is slow)
 readonly kWineServerWait=60
 
-# poll SECONDS COMMAND...: runs COMMAND every 0.1 s until it succeeds or SECONDS have passed.
+# now_us: microseconds since the epoch (the point may be a comma in some locales).
+now_us() { echo "${EPOCHREALTIME/[.,]/}"; }
+
+# poll SECONDS COMMAND...: runs COMMAND every 0.1 s until it succeeds or SECONDS (a whole
+# number) have passed.
 poll() {
-  local deadline=$((SECONDS + $1))
+  local deadline=$(($(now_us) + $1 * 1000000))
   shift
   until "$@"; do
-    [ "$SECONDS" -ge "$deadline" ] && return 1
+    [ "$(now_us)" -ge "$deadline" ] && return 1
     sleep 0.1
   done
 }
@@ -30,19 +38,52 @@ poll() {
 running() { [ -n "$1" ] && ps -o stat= -p "$1" 2>/dev/null | grep -qv '^Z'; }
 ended() { ! running "$1"; }
 
-# stop_program PID [SECONDS]: TERM, then KILL if it is still there after SECONDS (kStopWait);
-# reaps it when it is our child. Safe under set -e.
+# descendants PID: the pids of the process's children, theirs, and so on.
+descendants() {
+  local child
+  for child in $(pgrep -P "$1"); do
+    echo "$child"
+    descendants "$child"
+  done
+}
+
+x_session_stopping=()  # the process being stopped and every descendant seen while it lived
+# tree_ended PID: PID and every descendant seen so far have ended; notes new descendants.
+tree_ended() {
+  local pid
+  for pid in $(descendants "$1"); do
+    [[ " ${x_session_stopping[*]} " == *" $pid "* ]] || x_session_stopping+=("$pid")
+  done
+  for pid in "${x_session_stopping[@]}"; do running "$pid" && return 1; done
+  return 0
+}
+
+# stop_program PID [SECONDS]: TERM to the process and its descendants, then KILL to any still
+# there after SECONDS (kStopWait); reaps it when it is our child. Safe under set -e. SDL shows
+# its message boxes from a child process, which holds the program's X connection and would
+# outlive a parent killed alone; it may fork that child when the TERM arrives.
 stop_program() {
   [ -n "$1" ] || return 0
-  kill -TERM "$1" 2>/dev/null || true
-  poll "${2:-$kStopWait}" ended "$1" || kill -KILL "$1" 2>/dev/null || true
+  x_session_stopping=("$1")
+  tree_ended "$1" || true  # notes the descendants there now
+  kill -TERM "${x_session_stopping[@]}" 2>/dev/null || true
+  if ! poll "${2:-$kStopWait}" tree_ended "$1"; then
+    # Frozen first, so that none forks again between the last look and the KILL.
+    kill -STOP "${x_session_stopping[@]}" 2>/dev/null || true
+    tree_ended "$1" || true
+    kill -KILL "${x_session_stopping[@]}" 2>/dev/null || true
+  fi
   wait "$1" 2>/dev/null || true
+  x_session_stopping=()
 }
 
 # --- X servers and window managers -------------------------------------------------------------
 
+# x_call DISPLAY COMMAND...: runs the X client COMMAND on DISPLAY within kXCallWait.
+x_call() { DISPLAY=$1 timeout "$kXCallWait" "${@:2}"; }
+
 display_free() { [ ! -e "/tmp/.X$1-lock" ] && [ ! -e "/tmp/.X11-unix/X$1" ]; }
-server_answers() { xdpyinfo -display "$1" >/dev/null 2>&1; }
+server_answers() { x_call "$1" xdpyinfo >/dev/null 2>&1; }
 # Up while it answers; a server that lost its display to another has exited by then.
 server_up() { running "$2" && server_answers "$1"; }
 
@@ -70,7 +111,7 @@ start_xvfb() {
   return 1
 }
 
-wm_owns() { DISPLAY=$1 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wm_owns() { x_call "$1" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 # start_wm DISPLAY [openbox]: starts the window manager on DISPLAY and waits until it owns the
 # screen (the root window names its check window); 1 when it does not within kServerWait.
@@ -106,9 +147,9 @@ x_session_end() {
 # find_window DISPLAY TITLE: prints the id of a mapped window with exactly that title.
 find_window() {
   local id
-  for id in $(DISPLAY=$1 xwininfo -root -tree 2>/dev/null |
+  for id in $(x_call "$1" xwininfo -root -tree 2>/dev/null |
               awk -v t=" \"$2\": (" 'index($0, t) {print $1}'); do
-    if DISPLAY=$1 xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+    if x_call "$1" xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
       echo "$id"
       return 0
     fi
@@ -119,7 +160,7 @@ find_window() {
 # await_window DISPLAY TITLE SECONDS: waits for the window; prints its id.
 await_window() { poll "$3" find_window "$1" "$2"; }
 
-window_gone() { ! DISPLAY=$1 xwininfo -id "$2" 2>/dev/null | grep -q 'IsViewable'; }
+window_gone() { ! x_call "$1" xwininfo -id "$2" 2>/dev/null | grep -q 'IsViewable'; }
 
 # key_down DISPLAY ID KEY: focuses window ID and presses KEY (xdotool names: h, F1, alt+F4).
 key_down() {

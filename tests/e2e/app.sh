@@ -7,6 +7,7 @@ kind=      # native or wine
 program=   # the native program or the .exe, an absolute path
 app_pid=
 app_log=   # where the program's output goes; a scenario may point it elsewhere for one start
+app_env=() # NAME=VALUE settings of the program's environment, for a scenario's starts
 exit_code=
 window=    # the "Velmora" window's id, once a start has found it
 last_shot=
@@ -17,12 +18,12 @@ readonly kFrameWait=10 # the first drawn frame
 readonly kExitWait=15  # the process to end once told to
 readonly kKeyWait=5    # a key's effect to show
 
-# launch DISPLAY FOLDER: starts the program in FOLDER; sets app_pid.
+# launch DISPLAY FOLDER: starts the program in FOLDER with app_env; sets app_pid.
 launch() {
   if [ "$kind" = wine ]; then
-    (cd "$2" && DISPLAY=$1 exec wine "$program") >>"$app_log" 2>&1 &
+    (cd "$2" && DISPLAY=$1 exec env "${app_env[@]}" wine "$program") >>"$app_log" 2>&1 &
   else
-    (cd "$2" && DISPLAY=$1 exec "$program") >>"$app_log" 2>&1 &
+    (cd "$2" && DISPLAY=$1 exec env "${app_env[@]}" "$program") >>"$app_log" 2>&1 &
   fi
   app_pid=$!
 }
@@ -53,7 +54,7 @@ answer() {
 
 # geometry DISPLAY ID: prints "X Y WIDTH HEIGHT" of the window on the screen.
 geometry() {
-  DISPLAY=$1 xwininfo -id "$2" 2>/dev/null | awk '
+  x_call "$1" xwininfo -id "$2" 2>/dev/null | awk '
     /Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
     /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF} END {print x, y, w, h}'
 }
@@ -65,7 +66,7 @@ geometry() {
 # _MOTIF_WM_HINTS, or hints whose decorations field is unused or nonzero), else "no".
 decorations() {
   local hints flags decor
-  hints=$(DISPLAY=$1 xprop -id "$2" _MOTIF_WM_HINTS 2>/dev/null)
+  hints=$(x_call "$1" xprop -id "$2" _MOTIF_WM_HINTS 2>/dev/null)
   case "$hints" in *=*) ;; *) echo yes; return ;; esac
   IFS=', ' read -r flags _ decor _ <<<"${hints#*= }"
   if (( (flags & 2) == 0 || decor != 0 )); then echo yes; else echo no; fi
@@ -74,17 +75,22 @@ decorations() {
 # await_box DISPLAY TITLE: the box's id; 1 when none appears within kBoxWait.
 await_box() { await_window "$1" "$2" "$kBoxWait"; }
 
-# Starts the program on DISPLAY from FOLDER and answers the start question; on failure reports
-# it, ends the program and returns 1.
-launch_answered() {  # DISPLAY FOLDER yes|no
+# answer_start DISPLAY yes|no: answers the start question of the program just launched; when
+# it does not appear, reports it, ends the program and returns 1.
+answer_start() {
   local box
-  launch "$1" "$2"
   if ! box=$(await_box "$1" "Start FullScreen?"); then
     fail "start question appears" "no window titled \"Start FullScreen?\" within ${kBoxWait}s"
     finish 1
     return 1
   fi
-  answer "$1" "$box" "$3"
+  answer "$1" "$box" "$2"
+}
+
+# Starts the program on DISPLAY from FOLDER and answers the start question.
+launch_answered() {  # DISPLAY FOLDER yes|no
+  launch "$1" "$2"
+  answer_start "$1" "$3"
 }
 
 frame_drawn() {  # DISPLAY ID: the readout labels are on screen
@@ -198,4 +204,45 @@ focus_seen() {
   focus=$(DISPLAY=$1 timeout "$kXdotoolWait" xdotool getwindowfocus 2>/dev/null)
   active=$(DISPLAY=$1 xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | awk '{print $NF}')
   printf 'focus %s, active %s' "$(printf '0x%x' "${focus:-0}")" "${active:-none}"
+}
+
+# boxes_in_turn DISPLAY WHAT SECONDS TITLE...: each box appears within SECONDS (of the call, then
+# of the box before going once answered OK); one check for the whole sequence. Measured from
+# the box before going, not from the key: Wine takes up to two seconds to take a box down.
+boxes_in_turn() {
+  local display=$1 what=$2 bound=$3 box title step=appears seen=
+  shift 3
+  for title in "$@"; do
+    if ! box=$(await_window "$display" "$title" "$bound"); then
+      fail "$what: box \"$title\" $step" "none within ${bound}s"
+      return 1
+    fi
+    answer "$display" "$box" ok
+    if ! poll "$kBoxWait" window_gone "$display" "$box"; then
+      fail "$what: box \"$title\" goes on OK" "still there after ${kBoxWait}s"
+      return 1
+    fi
+    seen+="${seen:+, then }\"$title\""
+    step="follows (once \"$title\" has gone)"
+  done
+  pass "$what: boxes $seen"
+}
+
+# sheet_folder NAME: a fresh folder $work/NAME with an empty data/ in it; prints its path.
+sheet_folder() {
+  rm -rf "${work:?}/$1"
+  mkdir -p "$work/$1/data" && echo "$work/$1"
+}
+
+# msgbox_texts LOG: the text of every message box Wine showed (WINEDEBUG=trace+msgbox wrote
+# them to LOG), one a line, in UTF-8; a line feed in a text stays written as \n.
+msgbox_texts() {
+  python3 - "$1" <<'PYTHON'
+import re, sys
+for line in open(sys.argv[1], encoding="latin-1"):
+    found = re.search(r'trace:msgbox:MSGBOX_OnInit L"(.*)"$', line.rstrip("\n"))
+    if found:
+        text = re.sub(r"\\([0-9a-f]{4})", lambda code: chr(int(code.group(1), 16)), found.group(1))
+        sys.stdout.buffer.write((text + "\n").encode("utf-8"))
+PYTHON
 }

@@ -104,7 +104,7 @@ fail() {
   # What the screens held at the failure, for the kept screenshots folder.
   local display
   for display in "${displays[@]}"; do
-    DISPLAY=$display xwininfo -root -tree >"$shots/failed-$failed-${display#:}.tree" 2>&1
+    x_call "$display" xwininfo -root -tree >"$shots/failed-$failed-${display#:}.tree" 2>&1
     screenshot "$display" root "$shots/failed-$failed-${display#:}.png"
   done
 }

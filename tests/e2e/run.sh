@@ -4,12 +4,13 @@
 # regions of the text grid, crops compared; never whole-image hashes). Prints one line per check
 # and a closing "N passed, M failed"; exits 1 if any check failed.
 #
-#   tests/e2e/run.sh [RUN...]     RUN: native, wine, native=PROGRAM, wine=PROGRAM.exe
+#   tests/e2e/run.sh [RUN...]     RUN: KIND[:TAG][=PROGRAM], KIND native or wine
 #                                 (default: native wine)
 #
 # native and wine run VELMORA_NATIVE and VELMORA_EXE (default build/linux/bin/velmora and
 # build/windows/bin/velmora.exe); KIND=PROGRAM runs another program of that kind, for example
-# an unpacked package's. Every program starts in its own folder, which must hold data/font.bmp.
+# an unpacked package's, and a TAG tells its lines apart (wine:zip=/tmp/unpacked/velmora.exe).
+# Every program starts in its own folder, which must hold data/font.bmp.
 # VELMORA_E2E_WM lists the sessions the whole run is made in: "none" (default, bare X
 # servers), "openbox", or "none openbox" for both in turn. The two X servers take the first
 # free displays of VELMORA_E2E_DISPLAYS ("FIRST LAST", default "71 79"). VELMORA_E2E_ONLY=
@@ -19,8 +20,9 @@
 # function, which is called with the program's folder, and registers it with
 #   add_scenario NAME wide|small "KINDS" FUNCTION
 # (wide: the 1024 x 768 x 24 server, where the fullscreen mode is refused; small: 800 x 600 x 16,
-# where it is granted). lib.sh and app.sh hold what scenarios share. A scenario that needs a
-# window manager notes that it is skipped in a bare session.
+# where it is granted). A scenario for one session only returns early unless session_wm (none,
+# openbox) is the one, or calls needs_wm, which notes that it is skipped in a bare session.
+# lib.sh and app.sh hold what scenarios share.
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -41,6 +43,8 @@ app_log=$work/app.log
 wide_display=   # 1024 x 768 x 24: the fullscreen mode is refused
 small_display=  # 800 x 600 x 16: the fullscreen mode is granted
 displays=()
+session_wm=none
+label_suffix=
 label=e2e
 wine_env "$work/wine"
 
@@ -114,39 +118,52 @@ run_program() {
   [ "$kind" = wine ] && wine_end
 }
 
-# run_one RUN: RUN is KIND or KIND=PROGRAM.
+# run_one RUN: RUN is KIND[:TAG][=PROGRAM]; KIND[:TAG] labels its lines.
 run_one() {
-  local run_kind=${1%%=*} path
-  case "$1" in
+  local spec=${1%%=*} path
+  local run_kind=${spec%%:*}
+  case "$run_kind" in
     native) path=${VELMORA_NATIVE:-$root/build/linux/bin/velmora} ;;
     wine) path=${VELMORA_EXE:-$root/build/windows/bin/velmora.exe} ;;
-    native=* | wine=*) path=${1#*=} ;;
-    *) echo "e2e: unknown run '$1' (native, wine, native=PROGRAM, wine=PROGRAM)" >&2; exit 2 ;;
   esac
-  label=$run_kind$label_suffix
+  [[ $1 == *=* ]] && path=${1#*=}
+  label=$spec$label_suffix
   run_program "$run_kind" "$path"
 }
 
-# in_session WM RUN...: every run with the window manager WM (none: bare servers) on both.
+stop_wms() {
+  local display
+  for display in "${displays[@]}"; do stop_wm "$display"; done
+}
+
+# in_session WM RUN...: every run with the window manager WM (none: bare servers) on both
+# servers; sets session_wm, which a scenario may look at.
 in_session() {
-  local wm=$1 run display
+  local run display
+  session_wm=$1
   shift
   label_suffix=
-  if [ "$wm" != none ]; then
-    label_suffix=+$wm
+  if [ "$session_wm" != none ]; then
+    label_suffix=+$session_wm
     for display in "${displays[@]}"; do
-      start_wm "$display" "$wm" || { label=e2e$label_suffix; fail "$wm owns $display" \
-        "no _NET_SUPPORTING_WM_CHECK on the root window"; return; }
+      start_wm "$display" "$session_wm" && continue
+      label=e2e$label_suffix
+      fail "$session_wm owns $display" "no _NET_SUPPORTING_WM_CHECK on the root window"
+      stop_wms
+      return
     done
   fi
   for run in "$@"; do run_one "$run"; done
-  if [ "$wm" != none ]; then
-    for display in "${displays[@]}"; do stop_wm "$display"; done
-  fi
+  stop_wms
 }
 
 runs=("$@")
 [ ${#runs[@]} -eq 0 ] && runs=(native wine)
+for run in "${runs[@]}"; do
+  [[ $run =~ ^(native|wine)(:[^=]*)?(=.*)?$ ]] && continue
+  echo "e2e: unknown run '$run' (KIND[:TAG][=PROGRAM], KIND native or wine)" >&2
+  exit 2
+done
 mkdir -p "$shots"
 [ -x "$close_window" ] || { echo "e2e: $close_window not built (linux preset)" >&2; exit 2; }
 start_xvfb 1024x768x24 || exit 2

@@ -5,8 +5,8 @@
 # a close request.
 
 windowed_run() {  # FOLDER
-  local folder=$1 geometry_seen file first per_frame_changed=0 spun=0 value
-  start_windowed "$wide_display" "$folder" || return
+  local geometry_seen
+  start_windowed "$wide_display" "$1" || return
   pass "start question appears, No opens the \"Velmora\" window"
   geometry_seen=$(geometry "$wide_display" "$window")
   check "client area is 800 x 600" "saw x y w h = $geometry_seen" \
@@ -18,31 +18,39 @@ windowed_run() {  # FOLDER
     end_with "$wide_display" "$window" escape
     return
   fi
-  first=$last_shot
-  readout_layout "$first"
+  readout_layout "$last_shot"
+  changes_after "$last_shot"
+  sleep 1
+  window_readout_past_zero "$1/data/font.bmp"
+  help_rows "$wide_display" "$window"
+  end_with "$wide_display" "$window" close
+}
+
+# changes_after FILE: the per-frame value and the cube change in one of the next shots.
+changes_after() {
+  local file per_frame_changed=0 spun=0
   for _ in 1 2 3 4 5 6 7 8; do
     sleep 0.25
     file=$(shoot "$wide_display" "$window") || continue
-    differs "$first" "$file" "$kValueX" 0 "$kValueWidth" "$kRowHeight" && per_frame_changed=1
+    differs "$1" "$file" "$kValueX" 0 "$kValueWidth" "$kRowHeight" && per_frame_changed=1
     # shellcheck disable=SC2086  # kCubeRegion is "x y w h"
-    differs "$first" "$file" $kCubeRegion && spun=1
+    differs "$1" "$file" $kCubeRegion && spun=1
     [ $per_frame_changed = 1 ] && [ $spun = 1 ] && break
   done
   check "per-frame readout changes between screenshots" "value crop equal in 9 shots" \
     [ $per_frame_changed = 1 ]
   check "cube turns between screenshots" "centre crop equal in 9 shots" [ $spun = 1 ]
+}
 
-  sleep 1
-  local zero
-  zero=$(zero_text_ink "$folder/data/font.bmp")
+# window_readout_past_zero SHEET: the averaging window's value shows more than "0." does.
+window_readout_past_zero() {
+  local zero file value
+  zero=$(zero_text_ink "$1")
   file=$(shoot "$wide_display" "$window")
   value=$(ink "$file" "$kValueX" "$(row_y 1)" "$kValueWidth" "$kRowHeight")
   check "500 ms readout is not \"0.\" after a second" \
     "value ink $value, \"0.\" has $zero; want > 1.3 x that" \
     past_zero_text "$value" "$zero"
-
-  help_rows "$wide_display" "$window"
-  end_with "$wide_display" "$window" close
 }
 
 # readout_layout FILE: labels and values in rows 0 and 1, nothing between them or in row 2,

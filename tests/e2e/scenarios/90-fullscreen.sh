@@ -3,14 +3,23 @@
 # the readouts at its corner; F1 goes back to a window.
 
 fullscreen_run() {  # FOLDER
-  local g file screen_size l0 v0
-  screen_size=$(DISPLAY=$small_display xdpyinfo | awk '/dimensions:/ {print $2}')
   launch_answered "$small_display" "$1" yes || return
   if ! await_drawn "$small_display"; then
     fail "Yes on 800x600x16 opens fullscreen" "no drawn \"Velmora\" window"
     finish 1
     return
   fi
+  check_covers_screen
+  fullscreen_geometry=$(geometry "$small_display" "$window")
+  fullscreen_frame=$(decorations "$small_display" "$window")
+  hold_key "$small_display" "$window" F1
+  check_back_in_window
+  end_with "$small_display" "$window" escape
+}
+
+check_covers_screen() {
+  local g file screen_size l0 v0
+  screen_size=$(x_call "$small_display" xdpyinfo | awk '/dimensions:/ {print $2}')
   g=$(geometry "$small_display" "$window")
   file=$(shoot "$small_display" root)
   l0=$(ink "$file" 0 0 "$(text_width ${#kFrameLabel})" "$kRowHeight")
@@ -18,22 +27,22 @@ fullscreen_run() {  # FOLDER
   check "Yes on 800x600x16: fullscreen covers the screen" \
     "window x y w h = $g on a $screen_size screen, readout ink at the screen's corner $l0/$v0" \
     covers_screen "$g" "$screen_size" "$l0" "$v0"
-  fullscreen_geometry=$g
-  fullscreen_frame=$(decorations "$small_display" "$window")
+}
 
-  hold_key "$small_display" "$window" F1
-  if poll "$kBoxWait" new_window_drawn "$small_display"; then
-    g=$(geometry "$small_display" "$new")
-    local frame
-    frame=$(decorations "$small_display" "$new")
-    check "F1 returns to a window" \
-      "fullscreen: x y w h = $fullscreen_geometry, frame asked: $fullscreen_frame; now $g, $frame" \
-      differs_from_fullscreen "$g" "$frame"
-    window=$new
-  else
+# check_back_in_window: after F1 a new window is drawn, placed or framed unlike the fullscreen
+# one; it becomes $window.
+check_back_in_window() {
+  local g frame
+  if ! poll "$kBoxWait" new_window_drawn "$small_display"; then
     fail "F1 returns to a window" "no new drawn \"Velmora\" window within ${kBoxWait}s"
+    return
   fi
-  end_with "$small_display" "$window" escape
+  g=$(geometry "$small_display" "$new")
+  frame=$(decorations "$small_display" "$new")
+  check "F1 returns to a window" \
+    "fullscreen: x y w h = $fullscreen_geometry, frame asked: $fullscreen_frame; now $g, $frame" \
+    differs_from_fullscreen "$g" "$frame"
+  window=$new
 }
 
 # covers_screen GEOMETRY SIZE LABEL_INK VALUE_INK: the window lies at 0 0 with the screen's
