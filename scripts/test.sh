@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole test suite from a fresh clone: installs what is missing, then configures, builds
-# and tests every preset (native, sanitizers, Windows under Wine), runs the fuzzer briefly,
-# the end-to-end checks under Xvfb and the benchmarks. Exits non-zero on any failure.
+# and tests every preset (native, sanitizers, Windows x64 and x86 under Wine), makes and checks
+# the release packages, runs the fuzzer briefly, the end-to-end checks under Xvfb and the
+# benchmarks. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -10,15 +11,19 @@ bash scripts/install-deps.sh
 
 jobs=$(nproc)
 wine_prefix=$(mktemp -d)
+wine32_prefix=$(mktemp -d)
 cleanup() {
-  WINEPREFIX=$wine_prefix wineserver -k 2>/dev/null || true
-  rm -rf "$wine_prefix"
+  local prefix
+  for prefix in "$wine_prefix" "$wine32_prefix"; do
+    WINEPREFIX=$prefix timeout 20 wineserver -k 2>/dev/null || true
+    rm -rf "$prefix"
+  done
 }
 trap cleanup EXIT
 
 stage() { printf '\n==== %s\n' "$*"; }
 
-for preset in linux asan windows; do
+for preset in linux asan windows windows-x86; do
   stage "configure, build: $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
@@ -33,9 +38,21 @@ stage "tests: windows (Wine)"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # Wine: a fresh prefix is made by the first program that runs in it; programs started at the
 # same moment race that set-up, so it is booted once before the tests run in parallel.
-WINEPREFIX=$wine_prefix wineboot -i >/dev/null 2>&1
-WINEPREFIX=$wine_prefix wineserver -w
+boot_wine() {  # PREFIX WINEARCH
+  WINEPREFIX=$1 WINEARCH=$2 timeout 180 wineboot -i >/dev/null 2>&1
+  WINEPREFIX=$1 timeout 60 wineserver -w
+}
+boot_wine "$wine_prefix" win64
 WINEPREFIX=$wine_prefix ctest --preset windows
+stage "tests: windows-x86 (32-bit Wine)"
+boot_wine "$wine32_prefix" win32
+WINEPREFIX=$wine32_prefix ctest --preset windows-x86
+
+stage "packages: zips for Windows x64 and x86, Debian package and tarball; their checks"
+for preset in windows windows-x86 linux; do
+  cpack --preset "$preset" >/dev/null
+done
+bash tests/package/check_packages.sh
 
 stage "end to end under Xvfb: native and Windows (Wine)"
 bash tests/e2e/run.sh
