@@ -10,6 +10,7 @@ packages=(
   libsdl2-dev libosmesa6-dev libglu1-mesa-dev libgl1-mesa-dri
   libfreetype-dev fonts-dejavu-core
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 wine32:i386
+  libgl1:i386 libgl1-mesa-dri:i386
   xvfb xfonts-base x11-utils xdotool imagemagick libx11-dev python3 procps
   openbox xrestop libxres-dev locales
   shellcheck clang-format
