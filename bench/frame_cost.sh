@@ -25,7 +25,10 @@ inclusive() {
 }
 frame=$(inclusive ':DrawFrame\\(\\)')
 finished=$(inclusive ':DrawFinishedFrames\\(int\\)')
-[ -n "$frame" ] && [ -n "$finished" ] || { echo "frame_cost.sh: no counts found" >&2; exit 1; }
+if [ -z "$frame" ] || [ -z "$finished" ]; then
+  echo "frame_cost.sh: no counts found" >&2
+  exit 1
+fi
 echo "frames: $frames"
 echo "instructions per frame, DrawFrame: $((frame / frames))"
 echo "instructions per frame, DrawFrame and glFinish: $((finished / frames))"

@@ -13,8 +13,9 @@
 #   bench/frame_rate.sh [SECONDS-PER-RUN (8)] [ROUNDS (3)]
 #
 # Uses build/linux/bin (or VELMORA_BENCH_BIN) and the first two free X displays of
-# VELMORA_BENCH_DISPLAYS ("FIRST LAST", default "71 79"). Exits 1 when a program cannot be run or measured, or when the
-# readout disagrees; a missed frame-rate goal is reported, not failed (the machine is shared).
+# VELMORA_BENCH_DISPLAYS ("FIRST LAST", default "71 79"). Exits 1 when a program cannot be run
+# or measured, or when the readout disagrees; a missed frame-rate goal is reported, not failed
+# (the machine is shared).
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -29,39 +30,31 @@ readonly kReadoutShots=3    # screenshots of the readout per demo run
 readonly kAgreement=2       # percent the readout may differ from the counted rate
 readonly kGoal=0.97         # demo / same_work
 readonly kWait=20           # seconds any window may take to appear or a program to end
+readonly kWindowRow=1       # the text grid's row of the "every 500 ms" readout
+readonly kValueColumn=27    # the column where its value starts
 
 work=$(mktemp -d /tmp/velmora-bench.XXXXXX)
 app_pid=
 
-# shellcheck source=../scripts/x_session.sh
+# shellcheck source-path=SCRIPTDIR source=../scripts/x_session.sh
 source "$root/scripts/x_session.sh"
 export XVFB_DISPLAYS=${VELMORA_BENCH_DISPLAYS:-71 79}
 
+# shellcheck disable=SC2317  # run by the EXIT trap
 cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  stop_xvfbs
-  [ "${VELMORA_BENCH_KEEP:-0}" = 1 ] && echo "kept $work" || rm -rf "$work"
+  stop_program "$app_pid"
+  x_session_end
+  if [ "${VELMORA_BENCH_KEEP:-0}" = 1 ]; then echo "kept $work"; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
 trap 'exit 2' INT TERM
 
 die() { echo "frame_rate: $*" >&2; exit 1; }
 
-
-
 now_ns() { date +%s%N; }
 
-window_id() {  # DISPLAY TITLE
-  DISPLAY=$1 xwininfo -root -tree 2>/dev/null |
-    awk -v t=" \"$2\": (" 'index($0, t) {print $1; exit}' | grep .
-}
-
-# await_window DISPLAY TITLE: prints the id once the window is there.
-await_window() { poll "$kWait" window_id "$1" "$2"; }
-
-press() {  # DISPLAY ID KEY (xdotool's complaints about a window already gone go to a log)
-  DISPLAY=$1 timeout 5 xdotool windowfocus "$2" key "$3" 2>>"$work/xdotool.log"
-}
+# press DISPLAY ID KEY (xdotool's complaints about a window already gone go to a log)
+press() { hold_key "$1" "$2" "$3" 2>>"$work/xdotool.log"; }
 
 # The demo with the counter, started from its folder; sets app_pid.
 launch_demo() {  # DISPLAY LOG
@@ -73,16 +66,23 @@ launch_demo() {  # DISPLAY LOG
 # Answers the start question (Escape is No, Return is Yes) and prints the demo window's id.
 answer_start() {  # DISPLAY KEY
   local box
-  box=$(await_window "$1" "Start FullScreen?") || return 1
+  box=$(await_window "$1" "Start FullScreen?" "$kWait") || return 1
   press "$1" "$box" "$2"
-  await_window "$1" Velmora
+  await_window "$1" Velmora "$kWait"
 }
 
-end_demo() {  # DISPLAY ID
-  hold_key "$1" "$2" Escape 2>>"$work/xdotool.log"
-  poll "$kWait" eval '! running "$app_pid"' || kill "$app_pid"
-  wait "$app_pid"
-  local code=$?
+# end_demo DISPLAY ID: Escape, then the demo's exit code; a demo still running after kWait is
+# stopped and counts as a failure.
+end_demo() {
+  press "$1" "$2" Escape
+  local code=0
+  if poll "$kWait" ended "$app_pid"; then
+    wait "$app_pid" || code=$?
+  else
+    echo "frame_rate: the demo did not end on Escape within ${kWait}s; stopped" >&2
+    stop_program "$app_pid"
+    code=1
+  fi
   app_pid=
   return $code
 }
@@ -163,7 +163,8 @@ switch_time() {
 median() { sort -n | awk '{v[NR] = $1} END { if (NR) print v[int((NR + 1) / 2)] }'; }
 
 read_value() {  # SCREENSHOT: the "every 500 ms" value as printed
-  convert "$1" -depth 8 "$1.ppm" && python3 "$root/bench/read_readout.py" "$1.ppm" "$work/sheet.ppm" 1 27
+  convert "$1" -depth 8 "$1.ppm" &&
+    python3 "$root/bench/read_readout.py" "$1.ppm" "$work/sheet.ppm" "$kWindowRow" "$kValueColumn"
 }
 
 # --- the runs ----------------------------------------------------------------------------------
@@ -172,7 +173,7 @@ loop_run() {  # NAME ROUND
   local log="$work/$1-$2.log"
   # The counter goes into the program only: timeout would write the log over at its own exit.
   (cd "$bin" && timeout $((seconds + kWait)) \
-     env DISPLAY=$wide VELMORA_SWAP_LOG="$log" LD_PRELOAD="$counter" "./$1" "$seconds") \
+     env DISPLAY="$wide" VELMORA_SWAP_LOG="$log" LD_PRELOAD="$counter" "./$1" "$seconds") \
     >>"$work/$1.out" 2>&1 ||
     die "$1 failed (see its output: $(tail -n 3 "$work/$1.out"))"
   rate "$log" >>"$work/$1.rates" || die "$1 presented no frames"
@@ -190,7 +191,7 @@ demo_run() {  # ROUND
     sleep 1.2
     shot="$work/readout-$1-$i.png"
     before+=("$(now_ns)")
-    DISPLAY=$wide timeout 10 import -window "$window" "$shot" 2>/dev/null
+    screenshot "$wide" "$window" "$shot"
     after+=("$(now_ns)")
     shots+=("$shot")
   done
@@ -221,13 +222,13 @@ switch_run() {  # ROUND
   window=$(answer_start "$small" Escape) || die "the demo did not open its window on $small"
   sleep 1.5
   to_full=$(now_ns)
-  hold_key "$small" "$window" F1 2>>"$work/xdotool.log"
+  press "$small" "$window" F1
   sleep 1.5
-  window=$(window_id "$small" Velmora) || die "no window after F1"
+  window=$(find_window "$small" Velmora) || die "no window after F1"
   to_window=$(now_ns)
-  hold_key "$small" "$window" F1 2>>"$work/xdotool.log"
+  press "$small" "$window" F1
   sleep 1.5
-  window=$(window_id "$small" Velmora) || die "no window after the second F1"
+  window=$(find_window "$small" Velmora) || die "no window after the second F1"
   end_demo "$small" "$window" || die "the demo ended with exit code $?"
   switch_time "$log" "$to_full" >>"$work/to-full.ms" || die "no frame after F1 to fullscreen"
   switch_time "$log" "$to_window" >>"$work/to-window.ms" || die "no frame after F1 to a window"

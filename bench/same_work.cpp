@@ -1,93 +1,82 @@
-// The demo's frame without the program around it: the same GL calls as one frame of the demo
-// (the textured cube, then the four readout texts through 256 glyph lists built the same way),
-// in an 800 x 600 window, as fast as it can, for the seconds given as the first argument. The
-// frame-rate benchmark compares the demo with this loop. Reads the font sheet from
-// data/font.bmp when it is an uncompressed 24-bit BMP, else uses a sheet of the same size
-// made here (the texel values do not change the work).
+// The demo's frame without the program around it, for the frame-rate benchmark: in an 800 x 600
+// window, as fast as it can for the seconds given, the GL calls of one frame of the demo (the
+// cube textured with the sheet, then the two readouts through the 256 glyph lists) and nothing
+// else. The same sheet (data/font.bmp, by the program's decoder), the same texts (FormatSignificant
+// with three digits), the same angle steps kept within a full turn, as the demo does them.
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include <cstdint>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "bench/bench_window.h"
+#include "render/dib_file.h"
+#include "timing/number_text.h"
 
 namespace {
 
-constexpr int kDefaultSheetSize = 256;  // pixels on a side, when the file cannot be used
+const char kSheetPath[] = "data/font.bmp";
 
-struct Sheet {
-  int width = kDefaultSheetSize;
-  int height = kDefaultSheetSize;
-  std::vector<uint8_t> rgb;  // bottom row first, no padding
-};
+// The text grid: 800 x 600 units, 11 per column, 16 per row from the top.
+const int kGridWidth = 800;
+const int kGridHeight = 600;
+const int kColumnWidth = 11;  // also each glyph's pen advance
+const int kRowHeight = 16;
+const int kTopRowBottom = 584;  // y of the bottom edge of row 0
+const int kGlyphSize = 16;      // units on a side of a glyph quad
+const GLsizei kGlyphCount = 256;
+const int kCellsPerRow = 16;
+const GLfloat kCellSpan = 0.0625f;    // one cell of the sheet in texture coordinates
+const GLuint kFirstPrintedByte = 32;  // byte 32 draws cell 0
 
-uint32_t ReadLittle32(const uint8_t* bytes) {
-  return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
+const int kRateColumn = 27;  // where both values start
+const int kRateDigits = 3;
+const double kWindowSeconds = 0.5;  // an averaging window ends once it is longer than this
+const char kFrameLabel[] = "Actual FPS every frame:";
+const char kWindowLabel[] = "Actual FPS every 500 ms:";
 
-// The plain case of a BMP file: file header, 40-byte information header, 24 bits, no
-// compression, bottom-up rows padded to 4 bytes.
-bool ReadPlainBmp(const char* path, Sheet* sheet) {
-  FILE* file = std::fopen(path, "rb");
-  if (!file) return false;
-  std::vector<uint8_t> bytes;
-  uint8_t chunk[65536];
-  size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-    bytes.insert(bytes.end(), chunk, chunk + got);
-  std::fclose(file);
-  if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') return false;
-  const uint32_t offset = ReadLittle32(&bytes[10]);
-  const int32_t width = static_cast<int32_t>(ReadLittle32(&bytes[18]));
-  const int32_t height = static_cast<int32_t>(ReadLittle32(&bytes[22]));
-  const int bits = bytes[28] | bytes[29] << 8;
-  if (ReadLittle32(&bytes[14]) != 40 || bits != 24 || ReadLittle32(&bytes[30]) != 0) return false;
-  if (width <= 0 || height <= 0 || width > 4096 || height > 4096) return false;
-  const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
-  if (offset > bytes.size() || bytes.size() - offset < stride * height) return false;
-  sheet->width = width;
-  sheet->height = height;
-  sheet->rgb.resize(static_cast<size_t>(width) * height * 3);
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* row = &bytes[offset + stride * y];
-    for (int x = 0; x < width; ++x) {
-      uint8_t* pixel = &sheet->rgb[(static_cast<size_t>(y) * width + x) * 3];
-      pixel[0] = row[x * 3 + 2];
-      pixel[1] = row[x * 3 + 1];
-      pixel[2] = row[x * 3];
-    }
-  }
-  return true;
-}
+const double kFieldOfView = 45.0;  // degrees, vertical
+const float kNearPlane = 0.1f;     // a float, as the demo's view holds it
+const double kFarPlane = 100.0;
+const GLfloat kCubeDistance = 5.0f;
+const float kStepX = 0.2f;  // degrees per frame
+const float kStepY = 0.3f;
+const float kStepZ = 0.4f;
+const float kFullTurn = 360.0f;
 
-void MakeStandInSheet(Sheet* sheet) {
-  sheet->width = sheet->height = kDefaultSheetSize;
-  sheet->rgb.assign(static_cast<size_t>(kDefaultSheetSize) * kDefaultSheetSize * 3, 0);
-  for (int y = 0; y < kDefaultSheetSize; ++y)
-    for (int x = 0; x < kDefaultSheetSize; ++x)
-      if ((x % 16) > 3 && (x % 16) < 10 && (y % 16) > 2 && (y % 16) < 13)
-        std::memset(&sheet->rgb[(static_cast<size_t>(y) * kDefaultSheetSize + x) * 3], 255, 3);
-}
-
-GLuint UploadSheet(const Sheet& sheet) {
+GLuint UploadSheet(const ImageRGB& image) {
   GLuint texture;
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexImage2D(GL_TEXTURE_2D, 0, 3, sheet.width, sheet.height, 0, GL_RGB, GL_UNSIGNED_BYTE,
-               sheet.rgb.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, 3, image.width, image.height, 0, GL_RGB, GL_UNSIGNED_BYTE,
+               image.pixels);
   return texture;
+}
+
+// The sheet read and uploaded as the demo's font texture; false when it cannot be read.
+bool LoadSheet(GLuint* texture) {
+  DibFailure failure = DibFailure::kNone;
+  ImageRGB* image = DecodeDibFile(kSheetPath, &failure);
+  if (!image) {
+    std::fprintf(stderr, "same_work: %s", DibFailureMessage(failure, kSheetPath).c_str());
+    return false;
+  }
+  *texture = UploadSheet(*image);
+  std::free(image->pixels);
+  std::free(image);
+  return true;
 }
 
 void SetViewAndState(int width, int height) {
   glViewport(0, 0, width, height);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  gluPerspective(45.0, static_cast<double>(width) / height, static_cast<double>(0.1f), 100.0);
+  gluPerspective(kFieldOfView, static_cast<double>(width) / height, static_cast<double>(kNearPlane),
+                 kFarPlane);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   glEnable(GL_TEXTURE_2D);
@@ -99,27 +88,28 @@ void SetViewAndState(int width, int height) {
   glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
 }
 
-// One list per cell: a 16 x 16 textured quad, then an 11-unit pen advance.
+void CompileGlyphList(GLuint base, int cell) {
+  const GLfloat left = static_cast<GLfloat>(cell % kCellsPerRow) * kCellSpan;
+  const GLfloat top = 1.0f - static_cast<GLfloat>(cell / kCellsPerRow) * kCellSpan;
+  glNewList(base + static_cast<GLuint>(cell), GL_COMPILE);
+  glBegin(GL_QUADS);
+  glTexCoord2f(left, top - kCellSpan);
+  glVertex2i(0, 0);
+  glTexCoord2f(left + kCellSpan, top - kCellSpan);
+  glVertex2i(kGlyphSize, 0);
+  glTexCoord2f(left + kCellSpan, top);
+  glVertex2i(kGlyphSize, kGlyphSize);
+  glTexCoord2f(left, top);
+  glVertex2i(0, kGlyphSize);
+  glEnd();
+  glTranslatef(static_cast<GLfloat>(kColumnWidth), 0.0f, 0.0f);
+  glEndList();
+}
+
 GLuint BuildLists(GLuint texture) {
-  const GLuint base = glGenLists(256);
+  const GLuint base = glGenLists(kGlyphCount);
   glBindTexture(GL_TEXTURE_2D, texture);
-  for (int i = 0; i < 256; ++i) {
-    const float u = static_cast<float>(i % 16) * 0.0625f;
-    const float v = 1.0f - static_cast<float>(i / 16) * 0.0625f;
-    glNewList(base + i, GL_COMPILE);
-    glBegin(GL_QUADS);
-    glTexCoord2f(u, v - 0.0625f);
-    glVertex2i(0, 0);
-    glTexCoord2f(u + 0.0625f, v - 0.0625f);
-    glVertex2i(16, 0);
-    glTexCoord2f(u + 0.0625f, v);
-    glVertex2i(16, 16);
-    glTexCoord2f(u, v);
-    glVertex2i(0, 16);
-    glEnd();
-    glTranslatef(11, 0, 0);
-    glEndList();
-  }
+  for (int cell = 0; cell < kGlyphCount; ++cell) CompileGlyphList(base, cell);
   return base;
 }
 
@@ -131,12 +121,13 @@ void Print(GLuint base, GLuint texture, int column, int row, const char* text) {
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glLoadIdentity();
-  glOrtho(0, 800, 0, 600, -1, 1);
+  glOrtho(0, kGridWidth, 0, kGridHeight, -1, 1);
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();
-  glTranslatef(static_cast<float>(11 * column), static_cast<float>(584 - 16 * row), 0);
-  glListBase(base - 32);
+  glTranslatef(static_cast<GLfloat>(kColumnWidth * column),
+               static_cast<GLfloat>(kTopRowBottom - kRowHeight * row), 0.0f);
+  glListBase(base - kFirstPrintedByte);
   glCallLists(static_cast<GLsizei>(std::strlen(text)), GL_BYTE, text);
   glMatrixMode(GL_PROJECTION);
   glPopMatrix();
@@ -149,29 +140,40 @@ void Print(GLuint base, GLuint texture, int column, int row, const char* text) {
 struct CubeVertex {
   float x, y, z, s, t;
 };
-constexpr CubeVertex kCube[24] = {
-    {-1, -1, 1, 0, 0},   {1, -1, 1, 1, 0},   {1, 1, 1, 1, 1},    {-1, 1, 1, 0, 1},
-    {-1, -1, -1, 1, 0},  {-1, 1, -1, 1, 1},  {1, 1, -1, 0, 1},   {1, -1, -1, 0, 0},
-    {-1, 1, -1, 0, 1},   {-1, 1, 1, 0, 0},   {1, 1, 1, 1, 0},    {1, 1, -1, 1, 1},
-    {-1, -1, -1, 1, 1},  {1, -1, -1, 0, 1},  {1, -1, 1, 0, 0},   {-1, -1, 1, 1, 0},
-    {1, -1, -1, 1, 0},   {1, 1, -1, 1, 1},   {1, 1, 1, 0, 1},    {1, -1, 1, 0, 0},
-    {-1, -1, -1, 0, 0},  {-1, -1, 1, 1, 0},  {-1, 1, 1, 1, 1},   {-1, 1, -1, 0, 1},
+const CubeVertex kCube[24] = {
+    {-1, -1, 1, 0, 0},  {1, -1, 1, 1, 0},  {1, 1, 1, 1, 1},  {-1, 1, 1, 0, 1},
+    {-1, -1, -1, 1, 0}, {-1, 1, -1, 1, 1}, {1, 1, -1, 0, 1}, {1, -1, -1, 0, 0},
+    {-1, 1, -1, 0, 1},  {-1, 1, 1, 0, 0},  {1, 1, 1, 1, 0},  {1, 1, -1, 1, 1},
+    {-1, -1, -1, 1, 1}, {1, -1, -1, 0, 1}, {1, -1, 1, 0, 0}, {-1, -1, 1, 1, 0},
+    {1, -1, -1, 1, 0},  {1, 1, -1, 1, 1},  {1, 1, 1, 0, 1},  {1, -1, 1, 0, 0},
+    {-1, -1, -1, 0, 0}, {-1, -1, 1, 1, 0}, {-1, 1, 1, 1, 1}, {-1, 1, -1, 0, 1},
 };
 
-float spin[3];               // degrees about x, y, z
-float frameRate;             // frames per second, last frame
-float windowRate;            // frames per second, last window of more than 0.5 s
-float framesInWindow;        // frames counted in the current window
-char rateText[20];
+// The demo's frame state: its angles, rates, frame count and text buffer, and the counter
+// readings of its two timers, with the seconds per tick held as a float, as its timer does.
+struct FrameState {
+  float spin[3];         // degrees about x, y, z
+  float frameRate;       // frames per second, last frame
+  float windowRate;      // frames per second, last window of more than kWindowSeconds
+  float framesInWindow;  // frames counted in the current window
+  char rateText[20];
+  Uint64 frameStart;
+  Uint64 windowStart;
+  float secondsPerTick;
+};
 
-void DrawSameFrame(GLuint base, GLuint texture, Uint64* frameStart, Uint64* windowStart) {
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+double Elapsed(const FrameState& state, Uint64 start) {
+  return static_cast<double>(SDL_GetPerformanceCounter() - start) *
+         static_cast<double>(state.secondsPerTick);
+}
+
+void DrawCube(GLuint texture, const float spin[3]) {
   glLoadIdentity();
-  glTranslatef(0, 0, -5);
-  glRotatef(spin[0], 1, 0, 0);
-  glRotatef(spin[1], 0, 1, 0);
-  glRotatef(spin[2], 0, 0, 1);
-  glColor3f(1, 1, 1);
+  glTranslatef(0.0f, 0.0f, -kCubeDistance);
+  glRotatef(spin[0], 1.0f, 0.0f, 0.0f);
+  glRotatef(spin[1], 0.0f, 1.0f, 0.0f);
+  glRotatef(spin[2], 0.0f, 0.0f, 1.0f);
+  glColor3f(1.0f, 1.0f, 1.0f);
   glBindTexture(GL_TEXTURE_2D, texture);
   glBegin(GL_QUADS);
   for (const CubeVertex& vertex : kCube) {
@@ -179,30 +181,42 @@ void DrawSameFrame(GLuint base, GLuint texture, Uint64* frameStart, Uint64* wind
     glVertex3f(vertex.x, vertex.y, vertex.z);
   }
   glEnd();
+}
 
-  const double secondsPerTick = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
-  const Uint64 now = SDL_GetPerformanceCounter();
-  frameRate = static_cast<float>(1.0 / (static_cast<double>(now - *frameStart) * secondsPerTick));
-  *frameStart = SDL_GetPerformanceCounter();
-  std::snprintf(rateText, sizeof rateText, "%.3g", frameRate);
-  Print(base, texture, 0, 0, "Actual FPS every frame:");
-  Print(base, texture, 27, 0, rateText);
+void PrintRate(GLuint base, GLuint texture, int row, const char* label, float rate, char* text) {
+  FormatSignificant(static_cast<double>(rate), kRateDigits, text);
+  Print(base, texture, 0, row, label);
+  Print(base, texture, kRateColumn, row, text);
+}
 
-  const double windowSeconds =
-      static_cast<double>(SDL_GetPerformanceCounter() - *windowStart) * secondsPerTick;
-  if (windowSeconds > 0.5) {
-    windowRate = static_cast<float>(framesInWindow / windowSeconds);
-    *windowStart = SDL_GetPerformanceCounter();
-    framesInWindow = 0;
+void ShowRates(GLuint base, GLuint texture, FrameState* state) {
+  state->frameRate = static_cast<float>(1.0 / Elapsed(*state, state->frameStart));
+  state->frameStart = SDL_GetPerformanceCounter();
+  PrintRate(base, texture, 0, kFrameLabel, state->frameRate, state->rateText);
+  if (Elapsed(*state, state->windowStart) > kWindowSeconds) {
+    state->windowRate = static_cast<float>(static_cast<double>(state->framesInWindow) /
+                                           Elapsed(*state, state->windowStart));
+    state->windowStart = SDL_GetPerformanceCounter();
+    state->framesInWindow = 0.0f;
   }
-  std::snprintf(rateText, sizeof rateText, "%.3g", windowRate);
-  Print(base, texture, 0, 1, "Actual FPS every 500 ms:");
-  Print(base, texture, 27, 1, rateText);
+  PrintRate(base, texture, 1, kWindowLabel, state->windowRate, state->rateText);
+}
 
-  framesInWindow += 1;
-  spin[0] += 0.2f;
-  spin[1] += 0.3f;
-  spin[2] += 0.4f;
+// The demo's step: angle += step, and past a full turn the remainder of it.
+float Spun(float angle, float step) {
+  angle += step;
+  if (angle >= kFullTurn) angle = std::fmod(angle, kFullTurn);
+  return angle;
+}
+
+void DrawSameFrame(GLuint base, GLuint texture, FrameState* state) {
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  DrawCube(texture, state->spin);
+  ShowRates(base, texture, state);
+  state->framesInWindow += 1.0f;
+  state->spin[0] = Spun(state->spin[0], kStepX);
+  state->spin[1] = Spun(state->spin[1], kStepY);
+  state->spin[2] = Spun(state->spin[2], kStepZ);
 }
 
 }  // namespace
@@ -211,21 +225,25 @@ int main(int argc, char** argv) {
   SDL_Window* window;
   SDL_GLContext context;
   if (!OpenBenchWindow("same_work", &window, &context)) return 1;
-  Sheet sheet;
-  if (!ReadPlainBmp("data/font.bmp", &sheet)) MakeStandInSheet(&sheet);
+  GLuint texture;
+  if (!LoadSheet(&texture)) {
+    CloseBenchWindow(window, context);
+    return 1;
+  }
   SetViewAndState(kBenchWidth, kBenchHeight);
-  const GLuint texture = UploadSheet(sheet);
   const GLuint base = BuildLists(texture);
 
   const Uint64 end = SDL_GetPerformanceCounter() +
                      static_cast<Uint64>(BenchSeconds(argc, argv) * SDL_GetPerformanceFrequency());
-  Uint64 frameStart = SDL_GetPerformanceCounter();
-  Uint64 windowStart = frameStart;
+  static FrameState state;
+  state.secondsPerTick =
+      static_cast<float>(1.0 / static_cast<double>(SDL_GetPerformanceFrequency()));
+  state.frameStart = state.windowStart = SDL_GetPerformanceCounter();
   while (PumpBenchEvents() && SDL_GetPerformanceCounter() < end) {
-    DrawSameFrame(base, texture, &frameStart, &windowStart);
+    DrawSameFrame(base, texture, &state);
     SDL_GL_SwapWindow(window);
   }
-  glDeleteLists(base, 256);
+  glDeleteLists(base, kGlyphCount);
   CloseBenchWindow(window, context);
   return 0;
 }

@@ -15,51 +15,47 @@ if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   exec ./velmora
 fi
 
+readonly kWindowWait=10  # seconds for the question and the window to appear
+readonly kExitWait=10    # seconds for the demo to end after Escape
+readonly kRunning=3      # seconds the demo runs before the first screenshot
+readonly kHelpShown=1    # seconds H is held before the second
+
 echo "run-demo: no usable display (DISPLAY=${DISPLAY:-unset}); running the demo under Xvfb"
-source "$root/scripts/xvfb.sh"
-xvfb_start 1024x768x24
+# shellcheck source-path=SCRIPTDIR source=x_session.sh
+source "$root/scripts/x_session.sh"
 demo_pid=
 finish() {
-  [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null
-  xvfb_stop
+  stop_program "$demo_pid"
+  x_session_end
 }
 trap finish EXIT
+start_xvfb 1024x768x24
 
-# The id of the top-level window with this exact name, waiting up to 10 seconds for it.
-# (SDL's message boxes are found in the window tree: their names are UTF-8 text.)
-window_named() {
-  local id tries
-  for ((tries = 0; tries < 100; tries++)); do
-    id=$(xwininfo -root -tree | awk -v name=" \"$1\": " 'index($0, name) { print $1; exit }')
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    kill -0 "$demo_pid" 2>/dev/null || break
-    sleep 0.1
-  done
+# await DISPLAY TITLE: the window's id, or a message and 1.
+await() {
+  await_window "$DISPLAY" "$1" "$kWindowWait" && return 0
   echo "run-demo: no window \"$1\" appeared" >&2
   return 1
 }
 
 ./velmora &
 demo_pid=$!
-question=$(window_named "Start FullScreen?")
-xdotool windowfocus "$question" key Escape  # No: windowed
-demo_window=$(window_named Velmora)
-sleep 3
+question=$(await "Start FullScreen?")
+hold_key "$DISPLAY" "$question" Escape  # No: windowed
+demo_window=$(await Velmora)
+sleep "$kRunning"
 
 mkdir -p "$root/shots"
-import -window "$demo_window" "$root/shots/demo.png"
-xdotool windowfocus "$demo_window" keydown h
-sleep 1
-import -window "$demo_window" "$root/shots/demo-help.png"
-xdotool keyup h key Escape
+screenshot "$DISPLAY" "$demo_window" "$root/shots/demo.png"
+key_down "$DISPLAY" "$demo_window" h
+sleep "$kHelpShown"
+screenshot "$DISPLAY" "$demo_window" "$root/shots/demo-help.png"
+key_up "$DISPLAY" h
+hold_key "$DISPLAY" "$demo_window" Escape
 
-for ((tries = 0; tries < 100; tries++)); do
-  kill -0 "$demo_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$demo_pid" 2>/dev/null; then
+if ! poll "$kExitWait" ended "$demo_pid"; then
   echo "run-demo: the demo did not end on Escape; stopping it" >&2
-  kill "$demo_pid"
+  stop_program "$demo_pid"
 fi
 status=0
 wait "$demo_pid" || status=$?

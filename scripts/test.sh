@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# The whole test suite from a fresh clone: installs what is missing, then configures, builds
-# and tests every preset (native, sanitizers, Windows x64 and x86 under Wine), makes and checks
-# the release packages, runs the fuzzer briefly, the end-to-end checks under Xvfb and the
-# benchmarks. Exits non-zero on any failure.
+# The whole test suite from a fresh clone: installs what is missing, checks the sources
+# (shellcheck, clang-format), then configures, builds and tests every preset (native,
+# sanitizers, Windows x64 and x86 under Wine), makes and checks the release packages, runs the
+# fuzzer briefly, the end-to-end checks under Xvfb and the benchmarks. Exits non-zero on any
+# failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$PWD
+# shellcheck source-path=SCRIPTDIR source=x_session.sh
+source scripts/x_session.sh
 
 bash scripts/install-deps.sh
 
@@ -15,13 +17,16 @@ wine32_prefix=$(mktemp -d)
 cleanup() {
   local prefix
   for prefix in "$wine_prefix" "$wine32_prefix"; do
-    WINEPREFIX=$prefix timeout 20 wineserver -k 2>/dev/null || true
+    WINEPREFIX=$prefix wine_end
     rm -rf "$prefix"
   done
 }
 trap cleanup EXIT
 
 stage() { printf '\n==== %s\n' "$*"; }
+
+stage "lint: shellcheck, clang-format"
+bash scripts/lint.sh
 
 for preset in linux asan windows windows-x86; do
   stage "configure, build: $preset"
@@ -35,18 +40,14 @@ bash scripts/xvfb.sh ctest --preset linux
 stage "tests: asan"
 bash scripts/xvfb.sh ctest --preset asan
 stage "tests: windows (Wine)"
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# Wine: a fresh prefix is made by the first program that runs in it; programs started at the
-# same moment race that set-up, so it is booted once before the tests run in parallel.
-boot_wine() {  # PREFIX WINEARCH
-  WINEPREFIX=$1 WINEARCH=$2 timeout 180 wineboot -i >/dev/null 2>&1
-  WINEPREFIX=$1 timeout 60 wineserver -w
-}
-boot_wine "$wine_prefix" win64
-WINEPREFIX=$wine_prefix ctest --preset windows
+# The tests run in parallel, so the prefix is made once before them.
+wine_env "$wine_prefix"
+wine_boot
+ctest --preset windows
 stage "tests: windows-x86 (32-bit Wine)"
-boot_wine "$wine32_prefix" win32
-WINEPREFIX=$wine32_prefix ctest --preset windows-x86
+wine_env "$wine32_prefix"
+WINEARCH=win32 wine_boot
+ctest --preset windows-x86
 
 stage "packages: zips for Windows x64 and x86, Debian package and tarball; their checks"
 for preset in windows windows-x86 linux; do

@@ -1,24 +1,20 @@
-# Shared by the end-to-end checks and the frame-rate benchmark (source it): X servers started
-# on the first free displays of XVFB_DISPLAYS and remembered for the caller's clean-up, and
-# bounded polling.
-# shellcheck source=xvfb.sh
-source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+# shellcheck shell=bash
+# The one X-session library (source it): Xvfb servers on the first free display of a range,
+# optionally with a window manager (openbox) that owns the screen, windows found by title,
+# keys held as a person holds them, screenshots, the Wine environment, stopping a program
+# and bounded polling. Every wait here is bounded. Servers and window managers started here
+# are remembered by pid; the caller's EXIT trap calls x_session_end.
 
-xvfb_pids=()  # every X server started here, for the caller's trap to stop by pid
+x_session_pids=()        # every X server started here
+declare -A x_session_wms  # the window manager's pid, by display
 
-# start_xvfb GEOMETRY: starts a server and sets DISPLAY; 1 when none comes up.
-start_xvfb() {
-  xvfb_start "$1" || return 1
-  xvfb_pids+=("$xvfb_pid")
-}
-
-# stop_xvfbs: stops every server start_xvfb started.
-stop_xvfbs() {
-  local pid
-  for pid in "${xvfb_pids[@]}"; do kill "$pid" 2>/dev/null; done
-  for pid in "${xvfb_pids[@]}"; do wait "$pid" 2>/dev/null; done
-  xvfb_pids=()
-}
+readonly kServerWait=10    # seconds for an X server to answer, or a window manager to own it
+readonly kStopWait=5       # seconds a process has to end after TERM before it gets KILL
+readonly kXdotoolWait=5    # seconds any one xdotool call may take
+readonly kShotWait=10      # seconds one screenshot may take
+readonly kKeyHold=0.2      # seconds a key is held down
+readonly kWineBootWait=180 # seconds to make a fresh Wine prefix (the first one is slow)
+readonly kWineServerWait=60
 
 # poll SECONDS COMMAND...: runs COMMAND every 0.1 s until it succeeds or SECONDS have passed.
 poll() {
@@ -32,15 +28,138 @@ poll() {
 
 # running PID: the process is alive and not yet a zombie waiting for us.
 running() { [ -n "$1" ] && ps -o stat= -p "$1" 2>/dev/null | grep -qv '^Z'; }
+ended() { ! running "$1"; }
 
-# hold_key DISPLAY ID KEY: focuses window ID and holds KEY down for a fifth of a second, as a
-# person presses it. The program looks at its key table only between frames, so a press and
-# release that both arrive within one frame (xdotool's "key" on a loaded machine) go unseen.
-hold_key() {
-  DISPLAY=$1 timeout 5 xdotool windowfocus --sync "$2" 2>/dev/null ||
-    DISPLAY=$1 timeout 5 xdotool windowfocus "$2" || return 1
-  DISPLAY=$1 timeout 5 xdotool keydown "$3" || return 1
-  sleep 0.2
-  # The key may have closed the window it went to; the release then finds no window.
-  DISPLAY=$1 timeout 5 xdotool keyup "$3" 2>/dev/null || true
+# stop_program PID [SECONDS]: TERM, then KILL if it is still there after SECONDS (kStopWait);
+# reaps it when it is our child. Safe under set -e.
+stop_program() {
+  [ -n "$1" ] || return 0
+  kill -TERM "$1" 2>/dev/null || true
+  poll "${2:-$kStopWait}" ended "$1" || kill -KILL "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
 }
+
+# --- X servers and window managers -------------------------------------------------------------
+
+display_free() { [ ! -e "/tmp/.X$1-lock" ] && [ ! -e "/tmp/.X11-unix/X$1" ]; }
+server_answers() { xdpyinfo -display "$1" >/dev/null 2>&1; }
+# Up while it answers; a server that lost its display to another has exited by then.
+server_up() { running "$2" && server_answers "$1"; }
+
+# start_xvfb [WIDTHxHEIGHTxDEPTH]: Xvfb on the first free display of XVFB_DISPLAYS ("FIRST
+# LAST", default "61 69"); exports DISPLAY. 1 when no display of the range comes up.
+start_xvfb() {
+  local screen=${1:-1024x768x24} range n pid
+  read -r -a range <<<"${XVFB_DISPLAYS:-61 69}"
+  if ! [[ ${range[0]:-} =~ ^[0-9]+$ && ${range[1]:-} =~ ^[0-9]+$ ]]; then
+    echo "x_session: XVFB_DISPLAYS must be two display numbers, FIRST LAST" >&2
+    return 1
+  fi
+  for ((n = range[0]; n <= range[1]; n++)); do
+    display_free "$n" || continue
+    Xvfb ":$n" -screen 0 "$screen" -nolisten tcp >/dev/null 2>&1 &
+    pid=$!
+    if poll "$kServerWait" server_up ":$n" "$pid"; then
+      x_session_pids+=("$pid")
+      export DISPLAY=":$n"
+      return 0
+    fi
+    stop_program "$pid"
+  done
+  echo "x_session: no free display in ${range[0]}..${range[1]} came up" >&2
+  return 1
+}
+
+wm_owns() { DISPLAY=$1 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# start_wm DISPLAY [openbox]: starts the window manager on DISPLAY and waits until it owns the
+# screen (the root window names its check window); 1 when it does not within kServerWait.
+start_wm() {
+  local pid
+  case "${2:-openbox}" in
+    openbox) DISPLAY=$1 openbox >/dev/null 2>&1 & ;;
+    *) echo "x_session: unknown window manager '$2' (openbox)" >&2; return 1 ;;
+  esac
+  pid=$!
+  x_session_wms[$1]=$pid
+  poll "$kServerWait" wm_owns "$1" && return 0
+  echo "x_session: ${2:-openbox} did not take $1 within ${kServerWait}s" >&2
+  return 1
+}
+
+# stop_wm DISPLAY: stops the window manager started on DISPLAY (the server stays).
+stop_wm() {
+  stop_program "${x_session_wms[$1]:-}"
+  unset 'x_session_wms[$1]'
+}
+
+# x_session_end: stops every window manager, then every server started here.
+x_session_end() {
+  local display pid
+  for display in "${!x_session_wms[@]}"; do stop_wm "$display"; done
+  for pid in "${x_session_pids[@]}"; do stop_program "$pid"; done
+  x_session_pids=()
+}
+
+# --- windows, keys, screenshots ----------------------------------------------------------------
+
+# find_window DISPLAY TITLE: prints the id of a mapped window with exactly that title.
+find_window() {
+  local id
+  for id in $(DISPLAY=$1 xwininfo -root -tree 2>/dev/null |
+              awk -v t=" \"$2\": (" 'index($0, t) {print $1}'); do
+    if DISPLAY=$1 xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+      echo "$id"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# await_window DISPLAY TITLE SECONDS: waits for the window; prints its id.
+await_window() { poll "$3" find_window "$1" "$2"; }
+
+window_gone() { ! DISPLAY=$1 xwininfo -id "$2" 2>/dev/null | grep -q 'IsViewable'; }
+
+# key_down DISPLAY ID KEY: focuses window ID and presses KEY (xdotool names: h, F1, alt+F4).
+key_down() {
+  DISPLAY=$1 timeout "$kXdotoolWait" xdotool windowfocus --sync "$2" 2>/dev/null ||
+    DISPLAY=$1 timeout "$kXdotoolWait" xdotool windowfocus "$2" || return 1
+  DISPLAY=$1 timeout "$kXdotoolWait" xdotool keydown "$3"
+}
+
+# key_up DISPLAY KEY: releases KEY. The key may have closed the window it went to; the release
+# then finds no window, which is no failure.
+key_up() { DISPLAY=$1 timeout "$kXdotoolWait" xdotool keyup "$2" 2>/dev/null || true; }
+
+# hold_key DISPLAY ID KEY: presses KEY on window ID for kKeyHold seconds, as a person does. The
+# program looks at its key table only between frames, so a press and release that both arrive
+# within one frame (xdotool's "key" on a loaded machine) go unseen.
+hold_key() {
+  key_down "$1" "$2" "$3" || return 1
+  sleep "$kKeyHold"
+  key_up "$1" "$3"
+}
+
+# screenshot DISPLAY ID FILE: the window's contents (or the screen's, for ID root) as FILE.
+screenshot() { DISPLAY=$1 timeout "$kShotWait" import -window "$2" "$3" 2>/dev/null; }
+
+# --- Wine -------------------------------------------------------------------------------------
+
+# wine_env PREFIX: the environment every Wine program here runs in: its own prefix, no debug
+# output (unless WINEDEBUG is already set), and no prompts to install Mono or Gecko.
+wine_env() {
+  export WINEPREFIX=$1
+  export WINEDEBUG=${WINEDEBUG:--all}
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+}
+
+# wine_boot: makes the prefix and waits for its set-up to settle. Wine: a fresh prefix is made
+# by the first program that runs in it, and programs started at the same moment race that set-up.
+wine_boot() {
+  timeout "$kWineBootWait" wineboot -i >/dev/null 2>&1 &&
+    timeout "$kWineServerWait" wineserver -w
+}
+
+# wine_end: ends the prefix's wineserver and every program in it.
+wine_end() { timeout "$kWineServerWait" wineserver -k 2>/dev/null || true; }
