@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# End-to-end checks of the release packages as users install them, through run.sh: each zip
+# unzipped into a fresh folder outside the build tree and run under Wine in a fresh prefix
+# (the 32-bit zip in a 32-bit one), and the Debian package unpacked with dpkg-deb -x into a
+# fresh root, whose launcher is started from /tmp. Prints run.sh's lines for each package and a
+# closing line; exits 1 if any run failed.
+#
+#   tests/e2e/packages.sh [PACKAGES_DIR]     (default build/packages, as cpack leaves them)
+#
+# The environment of run.sh (VELMORA_E2E_DISPLAYS, VELMORA_E2E_WM, VELMORA_E2E_ONLY, ...) is
+# passed on.
+set -uo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+packages=${1:-$root/build/packages}
+version=$(sed -n 's/^project(velmora VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+
+work=$(mktemp -d /tmp/velmora-packages-e2e.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+failed_runs=()
+
+# unzipped BITS: unzips the Windows zip into a fresh folder; prints its velmora.exe.
+unzipped() {
+  local folder=$work/win$1 name=velmora-$version-win$1
+  mkdir "$folder" && unzip -q -d "$folder" "$packages/$name.zip" && echo "$folder/$name/velmora.exe"
+}
+
+# The scenarios for the Debian package: those picked (all by default) with missing-sheet
+# replaced by installed, since the launcher finds the installed sheet whatever the folder.
+native_scenarios() {
+  local name names=()
+  for name in ${VELMORA_E2E_ONLY:-$(sed -n 's/^add_scenario \([^ ]*\) .*/\1/p' \
+                                        "$here"/scenarios/*.sh)}; do
+    if [ "$name" = missing-sheet ]; then names+=(installed); else names+=("$name"); fi
+  done
+  echo "${names[*]}"
+}
+
+# installed_command: unpacks the Debian package into a fresh root and prints a command in /tmp
+# that runs its launcher. run.sh starts a program in the folder that holds it and reads the
+# sheet from there, so the command's folder gets a link to the installed sheet; the
+# installed-launcher scenario starts the launcher itself from folders without one.
+installed_command() {
+  local start=$work/start
+  dpkg-deb -x "$packages/velmora_${version}_amd64.deb" "$work/root" || return 1
+  mkdir -p "$start/data"
+  ln -s "$work/root/usr/share/games/velmora/data/font.bmp" "$start/data/font.bmp"
+  printf '#!/bin/sh\nexec "%s" "$@"\n' "$work/root/usr/games/velmora" >"$start/velmora"
+  chmod +x "$start/velmora"
+  echo "$start/velmora"
+}
+
+run() {  # NAME [VARIABLE=VALUE...] -- RUN: one run.sh run in its own environment
+  local name=$1 settings=()
+  shift
+  while [ "$1" != -- ]; do settings+=("$1"); shift; done
+  printf '\n       package %s\n' "$name"
+  env "${settings[@]}" bash "$here/run.sh" "$2" || failed_runs+=("$name")
+}
+
+if exe=$(unzipped 64); then run win64.zip -- "wine=$exe"; else failed_runs+=("win64.zip unzipped"); fi
+if exe=$(unzipped 32); then
+  run win32.zip WINEARCH=win32 -- "wine=$exe"
+else
+  failed_runs+=("win32.zip unzipped")
+fi
+if command=$(installed_command); then
+  run .deb "VELMORA_E2E_INSTALLED_ROOT=$work/root" "VELMORA_E2E_ONLY=$(native_scenarios)" \
+    -- "native=$command"
+else
+  failed_runs+=(".deb unpacked")
+fi
+
+if [ ${#failed_runs[@]} -eq 0 ]; then
+  echo "packages: every run passed"
+else
+  echo "packages: failed: ${failed_runs[*]}"
+  exit 1
+fi
