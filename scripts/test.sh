@@ -55,8 +55,9 @@ for preset in windows windows-x86 linux; do
 done
 bash tests/package/check_packages.sh
 
-stage "end to end under Xvfb: native and Windows (Wine)"
-bash tests/e2e/run.sh
+# Against the packages as installed, in place of the build trees' programs they are made of.
+stage "end to end under Xvfb: the Debian package, the Windows x64 and x86 zips (Wine)"
+bash tests/e2e/packages.sh
 
 stage "fuzz: DIB decoder, 60 s"
 fuzz_dir=$(mktemp -d)
