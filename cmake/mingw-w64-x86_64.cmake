@@ -1,19 +1,4 @@
-# Cross toolchain for 64-bit Windows with Debian's mingw-w64. The -posix compilers are used
-# because the -win32 ones lack std::mutex, which GoogleTest needs. Programs link libgcc and
-# libstdc++ statically so that an .exe needs no DLLs beside the system's.
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross toolchain for 64-bit Windows with Debian's mingw-w64 (x86_64-w64-mingw32-*-posix).
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-
-# Test programs run under Wine on the build machine.
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+set(VELMORA_MINGW_TRIPLET x86_64-w64-mingw32)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the demo need. Idempotent: packages
-# already installed are skipped, and apt is not touched at all when nothing is missing.
+# Installs the Debian packages the build, the tests, the packages and the demo need, with the
+# i386 architecture that 32-bit Wine comes from. Idempotent: packages already installed are
+# skipped, and neither dpkg's architectures nor apt are touched when nothing is missing.
 set -euo pipefail
 
 packages=(
@@ -8,8 +9,12 @@ packages=(
   googletest libgtest-dev libbenchmark-dev libstb-dev valgrind
   libsdl2-dev libosmesa6-dev libglu1-mesa-dev libgl1-mesa-dri
   libfreetype-dev fonts-dejavu-core
-  g++-mingw-w64-x86-64 wine wine64
+  g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 wine32:i386
+  libgl1:i386 libgl1-mesa-dri:i386
   xvfb xfonts-base x11-utils xdotool imagemagick libx11-dev python3 procps
+  openbox xrestop libxres-dev locales
+  shellcheck clang-format
+  dpkg-dev lintian file zip unzip
 )
 
 missing=()
@@ -27,6 +32,9 @@ if [ "$(id -u)" -ne 0 ]; then
   as_root=(sudo)
 fi
 echo "install-deps: installing ${missing[*]}"
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  "${as_root[@]}" dpkg --add-architecture i386
+fi
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The whole test suite from a fresh clone: installs what is missing, checks the sources
 # (shellcheck, clang-format), then configures, builds and tests every preset (native,
-# sanitizers, Windows under Wine), runs the fuzzer briefly, the end-to-end checks under Xvfb
-# (bare and under openbox) and the benchmarks. Exits non-zero on any failure.
+# sanitizers, Windows x64 and x86 under Wine), makes and checks the release packages, runs the
+# fuzzer briefly, the end-to-end checks against the installed packages under Xvfb (bare and
+# under openbox) and the benchmarks. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source-path=SCRIPTDIR source=x_session.sh
@@ -12,9 +13,13 @@ bash scripts/install-deps.sh
 
 jobs=$(nproc)
 wine_prefix=$(mktemp -d)
+wine32_prefix=$(mktemp -d)
 cleanup() {
-  WINEPREFIX=$wine_prefix wine_end
-  rm -rf "$wine_prefix"
+  local prefix
+  for prefix in "$wine_prefix" "$wine32_prefix"; do
+    WINEPREFIX=$prefix wine_end
+    rm -rf "$prefix"
+  done
 }
 trap cleanup EXIT
 
@@ -25,7 +30,7 @@ bash scripts/lint.sh
 stage "X-session library: servers, window manager, stopping programs"
 bash scripts/x_session_test.sh
 
-for preset in linux asan windows; do
+for preset in linux asan windows windows-x86; do
   stage "configure, build: $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
@@ -41,9 +46,20 @@ stage "tests: windows (Wine)"
 wine_env "$wine_prefix"
 wine_boot
 ctest --preset windows
+stage "tests: windows-x86 (32-bit Wine)"
+wine_env "$wine32_prefix"
+WINEARCH=win32 wine_boot
+ctest --preset windows-x86
 
-stage "end to end under Xvfb, bare and under openbox: native and Windows (Wine)"
-VELMORA_E2E_WM="none openbox" bash tests/e2e/run.sh
+stage "packages: zips for Windows x64 and x86, Debian package and tarball; their checks"
+for preset in windows windows-x86 linux; do
+  cpack --preset "$preset" >/dev/null
+done
+bash tests/package/check_packages.sh
+
+# Against the packages as installed, in place of the build trees' programs they are made of.
+stage "end to end under Xvfb, bare and under openbox: the Debian package, the Windows x64 and x86 zips (Wine)"
+VELMORA_E2E_WM="none openbox" bash tests/e2e/packages.sh
 
 stage "fuzz: DIB decoder, 60 s"
 fuzz_dir=$(mktemp -d)

@@ -1,0 +1,114 @@
+# What `cmake --install` puts where, and the CPack packages made of that same tree: on Windows
+# a zip of one folder (the program, its data, README.txt and both licences); on Linux a Debian
+# package and a tarball in the Debian games layout, with a launcher that starts the program in
+# the folder that holds its data. The texts they carry are in cmake/packaging/.
+
+set(VELMORA_PACKAGING_SOURCE ${CMAKE_CURRENT_LIST_DIR}/packaging)
+set(VELMORA_PACKAGING_BUILD ${CMAKE_BINARY_DIR}/packaging)
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+set(CPACK_PACKAGE_NAME velmora)
+set(CPACK_PACKAGE_VENDOR "The Velmora developers")
+set(CPACK_PACKAGE_CONTACT "The Velmora developers <velmora@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+# Lines of at most 80 characters, as Debian's package descriptions want them.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+       "Velmora asks whether to run fullscreen, opens an 800 x 600 window (or switches"
+       "the display to 800 x 600 at 16 bits per pixel) and draws a spinning cube"
+       "textured with a bitmap font sheet. Over the cube it prints, with that font,"
+       "its frame rate twice: the rate of the last frame and the rate averaged over"
+       "the last half second. Hold H for the help panel; F1 switches between"
+       "fullscreen and windowed mode; Escape ends it.")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_SOURCE_GENERATOR "")
+
+# velmora_windows_text(SOURCE NAME): SOURCE configured into the build folder as NAME with
+# Windows line ends, for the zip.
+function(velmora_windows_text source name)
+  configure_file(${source} ${VELMORA_PACKAGING_BUILD}/${name} @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${VELMORA_PACKAGING_BUILD}/${name} DESTINATION .)
+endfunction()
+
+# velmora_debian_licence(FILE VAR): the licence in FILE from "Permission is hereby granted" on,
+# as the body of a licence paragraph of a Debian copyright file (indented, blank lines ".").
+function(velmora_debian_licence file var)
+  file(READ ${file} text)
+  string(FIND "${text}" "Permission is hereby granted" start)
+  string(SUBSTRING "${text}" ${start} -1 text)
+  string(STRIP "${text}" text)
+  string(REPLACE "\n\n" "\n.\n" text "${text}")
+  string(REPLACE "\n" "\n " text "${text}")
+  set(${var} " ${text}" PARENT_SCOPE)
+endfunction()
+
+# velmora_gzip(NAME): the configured file NAME in the build folder compressed beside it as
+# NAME.gz, as Debian wants (best compression, no name or time stamp inside).
+function(velmora_gzip name)
+  find_program(VELMORA_GZIP gzip REQUIRED)
+  execute_process(COMMAND ${VELMORA_GZIP} -9 -n -k -f ${VELMORA_PACKAGING_BUILD}/${name}
+                  RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "gzip of ${name} failed: ${result}")
+  endif()
+endfunction()
+
+if(WIN32)
+  # One folder, started by double-click: the program, data\font.bmp, README.txt, licences.
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(VELMORA_WINDOWS_BITS 64)
+  else()
+    set(VELMORA_WINDOWS_BITS 32)
+  endif()
+  install(TARGETS velmora RUNTIME DESTINATION .)
+  install(FILES ${VELMORA_FONT_SHEET} DESTINATION data)
+  velmora_windows_text(${VELMORA_PACKAGING_SOURCE}/README.txt.in README.txt)
+  velmora_windows_text(${PROJECT_SOURCE_DIR}/LICENSE LICENSE.txt)
+  velmora_windows_text(${PROJECT_SOURCE_DIR}/FONT-LICENSE FONT-LICENSE.txt)
+
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME velmora-${PROJECT_VERSION}-win${VELMORA_WINDOWS_BITS})
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+else()
+  # The Debian games layout under the prefix: the launcher on the PATH in games/, the program
+  # in lib/games/velmora/, its data in share/games/velmora/data/.
+  set(VELMORA_LAUNCHER_DIR games)
+  set(VELMORA_PROGRAM_DIR lib/games/velmora)
+  set(VELMORA_DATA_DIR share/games/velmora)
+  file(RELATIVE_PATH VELMORA_LAUNCHER_TO_PREFIX /prefix/${VELMORA_LAUNCHER_DIR} /prefix)
+  configure_file(${VELMORA_PACKAGING_SOURCE}/velmora.sh.in ${VELMORA_PACKAGING_BUILD}/velmora.sh
+                 @ONLY)
+  configure_file(${VELMORA_PACKAGING_SOURCE}/velmora.6.in ${VELMORA_PACKAGING_BUILD}/velmora.6
+                 @ONLY)
+  configure_file(${VELMORA_PACKAGING_SOURCE}/changelog.in ${VELMORA_PACKAGING_BUILD}/changelog
+                 @ONLY)
+  velmora_gzip(velmora.6)
+  velmora_gzip(changelog)
+  velmora_debian_licence(${PROJECT_SOURCE_DIR}/LICENSE VELMORA_EXPAT_TEXT)
+  velmora_debian_licence(${PROJECT_SOURCE_DIR}/FONT-LICENSE VELMORA_VERA_TEXT)
+  configure_file(${VELMORA_PACKAGING_SOURCE}/copyright.in ${VELMORA_PACKAGING_BUILD}/copyright
+                 @ONLY)
+
+  install(PROGRAMS ${VELMORA_PACKAGING_BUILD}/velmora.sh DESTINATION ${VELMORA_LAUNCHER_DIR}
+          RENAME velmora)
+  install(TARGETS velmora RUNTIME DESTINATION ${VELMORA_PROGRAM_DIR})
+  install(FILES ${VELMORA_FONT_SHEET} DESTINATION ${VELMORA_DATA_DIR}/data)
+  install(FILES ${VELMORA_PACKAGING_SOURCE}/velmora.desktop DESTINATION share/applications)
+  install(FILES ${VELMORA_PACKAGING_SOURCE}/velmora.png
+          DESTINATION share/icons/hicolor/48x48/apps)
+  install(FILES ${VELMORA_PACKAGING_BUILD}/velmora.6.gz DESTINATION share/man/man6)
+  install(FILES ${VELMORA_PACKAGING_BUILD}/copyright ${VELMORA_PACKAGING_BUILD}/changelog.gz
+          DESTINATION share/doc/velmora)
+
+  set(CPACK_GENERATOR DEB TGZ)
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  set(CPACK_PACKAGE_FILE_NAME velmora-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR})
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION games)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+endif()
+
+include(CPack)
