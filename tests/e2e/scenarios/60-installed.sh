@@ -2,7 +2,7 @@
 # The installed Linux command of a package unpacked into VELMORA_E2E_INSTALLED_ROOT (packages.sh
 # sets it; other runs have nothing to check here): started from an empty folder in /tmp and
 # through a symbolic link, it draws with the installed sheet; with that sheet gone it shows
-# the missing-sheet boxes and ends with exit code 0.
+# the missing-sheet boxes and ends with exit code 1.
 
 # launcher_draws PROGRAM FOLDER HOW: PROGRAM started in FOLDER draws its readouts.
 launcher_draws() {
