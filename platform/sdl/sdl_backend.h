@@ -65,3 +65,18 @@ void LeaveFullscreen();
 int FindWindowClass(LPCSTR className, HINSTANCE instance);
 WNDPROC WindowClassProcedure(int classIndex);
 void CountClassWindow(int classIndex, int change);
+
+// The first live window: the program's one top-level window, or null while it has none.
+HWND FirstLiveWindow();
+
+// End signals (SIGINT, SIGTERM, SIGHUP): installed by main(); a signal asks the program's
+// window to close (PeekMessageA), or ends the program while a message box waits for an answer.
+bool InstallEndSignalHandlers();
+bool EndSignalCame();
+void ForgetBoxHelper();
+[[noreturn]] void EndProgramAfterSignal();
+
+// Window-system faults: installed by main() once SDL's video is up; PeekMessageA ends the
+// program with exit code 1 after an X error.
+bool InstallXFaultHandlers();
+void EndProgramAfterXFault();
