@@ -80,3 +80,10 @@ void ForgetBoxHelper();
 // program with exit code 1 after an X error.
 bool InstallXFaultHandlers();
 void EndProgramAfterXFault();
+
+// Keys held across the destruction of the focused window (sdl_held_keys.cpp): PeekMessageA
+// reads X's key events too, so that their real release still reaches the program.
+void StartReadingXKeyEvents();
+void NoteKeyHeldAcrossDestroy(SDL_Scancode scancode);
+void NoteSdlKeyPress(SDL_Scancode scancode);
+SDL_Scancode ReleasedHeldKey(const struct SDL_SysWMmsg& message);

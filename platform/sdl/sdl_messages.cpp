@@ -72,13 +72,6 @@ void DeliverEndSignal() {
   SendToWindow(window, WM_CLOSE, 0, 0);
 }
 
-// SDL: when the focused window is destroyed, SDL releases every held key in events that carry
-// the destroyed window's id; those are dropped, so a key held across an F1 switch stays down.
-// Only an event of no window at all goes to the focus.
-HWND KeyTarget(Uint32 sdlWindowId) {
-  return sdlWindowId != 0 ? WindowFromSdlId(sdlWindowId) : GetFocus();
-}
-
 // Windows makes system keys of those pressed with Alt, unless Ctrl is down too (AltGr), and of
 // F10; the Alt key itself is one while it is down.
 bool IsSystemKey(WPARAM virtualKey, Uint16 modifiers) {
@@ -91,21 +84,50 @@ UINT KeyMessageKind(bool down, bool system) {
   return down ? WM_KEYDOWN : WM_KEYUP;
 }
 
-bool KeyMessageFrom(const SDL_KeyboardEvent& event, MSG* msg) {
-  const WPARAM virtualKey = static_cast<WPARAM>(
-      VirtualKeyFromSdl(event.keysym.sym, event.keysym.scancode, event.keysym.mod));
-  HWND window = KeyTarget(event.windowID);
+struct KeyStroke {
+  SDL_Keysym keysym;
+  bool down;
+  bool repeat;
+  Uint32 time;
+};
+
+bool KeyMessageFor(HWND window, const KeyStroke& stroke, MSG* msg) {
+  const SDL_Keysym& k = stroke.keysym;
+  const WPARAM virtualKey = static_cast<WPARAM>(VirtualKeyFromSdl(k.sym, k.scancode, k.mod));
   if (virtualKey == 0 || window == nullptr) return false;
-  const bool down = event.type == SDL_KEYDOWN;
-  const bool altDown = (event.keysym.mod & KMOD_ALT) != 0;
+  const bool altDown = (k.mod & KMOD_ALT) != 0;
   msg->hwnd = window;
-  msg->message = KeyMessageKind(down, IsSystemKey(virtualKey, event.keysym.mod));
+  msg->message = KeyMessageKind(stroke.down, IsSystemKey(virtualKey, k.mod));
   msg->wParam = virtualKey;
   msg->lParam = kRepeatCountOne | (altDown ? kAltDown : 0) |
-                (down && !event.repeat ? 0 : kWasDown) | (down ? 0 : kReleasing);
-  msg->time = event.timestamp;
+                (stroke.down && !stroke.repeat ? 0 : kWasDown) | (stroke.down ? 0 : kReleasing);
+  msg->time = stroke.time;
   msg->pt = POINT{0, 0};
   return true;
+}
+
+// SDL: when the focused window is destroyed, SDL releases every held key in events that carry
+// the destroyed window's id; those are dropped, so a key held across an F1 switch stays down.
+// An event of no window at all goes to the focus.
+bool KeyMessageFrom(const SDL_KeyboardEvent& event, MSG* msg) {
+  const bool down = event.type == SDL_KEYDOWN;
+  HWND window = event.windowID != 0 ? WindowFromSdlId(event.windowID) : GetFocus();
+  if (window == nullptr && event.windowID != 0) {
+    if (!down) NoteKeyHeldAcrossDestroy(event.keysym.scancode);
+    return false;
+  }
+  if (down) NoteSdlKeyPress(event.keysym.scancode);
+  return KeyMessageFor(window, KeyStroke{event.keysym, down, event.repeat != 0, event.timestamp},
+                       msg);
+}
+
+// The real release of a key held across a destroyed window, which SDL does not report.
+bool HeldKeyReleaseFrom(const SDL_SysWMEvent& event, MSG* msg) {
+  const SDL_Scancode scancode = ReleasedHeldKey(*event.msg);
+  if (scancode == SDL_SCANCODE_UNKNOWN) return false;
+  const SDL_Keysym keysym{scancode, SDL_GetKeyFromScancode(scancode),
+                          static_cast<Uint16>(SDL_GetModState()), 0};
+  return KeyMessageFor(GetFocus(), KeyStroke{keysym, false, false, event.timestamp}, msg);
 }
 
 }  // namespace
@@ -116,12 +138,16 @@ extern "C" {
 BOOL WINAPI PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT) {
   EndProgramAfterXFault();
   DeliverEndSignal();
+  StartReadingXKeyEvents();
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     switch (event.type) {
       case SDL_KEYDOWN:
       case SDL_KEYUP:
         if (KeyMessageFrom(event.key, msg)) return TRUE;
+        break;
+      case SDL_SYSWMEVENT:
+        if (HeldKeyReleaseFrom(event.syswm, msg)) return TRUE;
         break;
       case SDL_WINDOWEVENT:
         HandleWindowEvent(event.window);
