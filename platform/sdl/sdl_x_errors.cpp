@@ -16,10 +16,13 @@ constexpr int kFaultExitCode = 1;      // what Xlib's own handlers end the progr
 constexpr unsigned kFaultSeconds = 3;  // for the way out once an X error is noted
 
 std::atomic<bool> faultNoted{false};
+pid_t programProcess = 0;  // a forked child (SDL's box helper) inherits the handlers
 
 // Xlib calls this with its display lock held: it must not call Xlib again, so it only notes.
 // SDL's own handler restores the display mode from here and deadlocks on that lock.
+// A box helper's errors on its own connection are passed over: its box stays up.
 int OnXError(Display*, XErrorEvent*) {
+  if (getpid() != programProcess) return 0;
   if (!faultNoted.exchange(true)) alarm(kFaultSeconds);
   return 0;
 }
@@ -33,6 +36,7 @@ void OnFaultAlarm(int) { EndOnFault(); }
 }  // namespace
 
 bool InstallXFaultHandlers() {
+  programProcess = getpid();
   struct sigaction action {};
   action.sa_handler = OnFaultAlarm;
   sigemptyset(&action.sa_mask);

@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr int kH = 'H';  // the letter key's virtual-key code
+
 TEST_F(SdlBackendTest, KeysArriveAsPostedMessagesWithRepeats) {
   ASSERT_NE(MakeWindow(WS_OVERLAPPEDWINDOW, 320, 240), nullptr);
   DrainMessages();
@@ -148,7 +150,7 @@ TEST_F(SdlBackendTest, AltKeysAndF10AreSystemKeysThatLeaveNoRecord) {
   }
   EXPECT_EQ(loggedKeyTable[VK_F1 + 9], 0) << "system keys are not recorded";
   EXPECT_TRUE(Logged(WM_CLOSE).empty());
-  loggedKeyTable['H'] = 0;
+  loggedKeyTable[kH] = 0;
 }
 
 // Takes the messages as the program's loop does: translated, then dispatched.
@@ -201,19 +203,19 @@ bool AwaitKeyEntry(int virtualKey, uint8_t down,
 // does: SDL releases the key for the destroyed window, which must not reach the new one.
 TEST_F(SdlBackendTest, KeyHeldAcrossARemadeWindowStaysDown) {
   ASSERT_NE(MakeShownGlWindow(WS_OVERLAPPEDWINDOW, 320, 240), nullptr);
-  loggedKeyTable['H'] = 0;
+  loggedKeyTable[kH] = 0;
   ASSERT_TRUE(RunX("xdotool keydown h"));
-  ASSERT_TRUE(AwaitKeyEntry('H', 1)) << "the key press reaches the first window";
+  ASSERT_TRUE(AwaitKeyEntry(kH, 1)) << "the key press reaches the first window";
   ASSERT_TRUE(DestroyWindow(window));
   window = nullptr;
   ASSERT_NE(MakeShownGlWindow(WS_POPUP, 320, 240), nullptr);
   messageLog.clear();
   // Shorter than X's delay before it repeats a held key: no new press comes in between.
-  EXPECT_FALSE(AwaitKeyEntry('H', 0, std::chrono::milliseconds(300)))
+  EXPECT_FALSE(AwaitKeyEntry(kH, 0, std::chrono::milliseconds(300)))
       << "no release may come while the key is held";
   EXPECT_TRUE(Logged(WM_KEYUP).empty());
   ASSERT_TRUE(RunX("xdotool keyup h"));
-  EXPECT_TRUE(AwaitKeyEntry('H', 0)) << "the real release reaches the new window";
+  EXPECT_TRUE(AwaitKeyEntry(kH, 0)) << "the real release reaches the new window";
 }
 
 // Each signal case runs in a child process of its own: the handlers are the process's.

@@ -26,6 +26,7 @@ log=$(mktemp /tmp/velmora-sdl-checks.XXXXXX)
 marker=velmora-sdl-check-$$  # in the program's arguments, to find what it leaves behind
 app_pid=
 helper_pid=
+start_failure=
 failed=0
 
 cleanup() {
@@ -53,18 +54,22 @@ find_window() {
 await_window() { poll "$kAppearWait" find_window "$1"; }
 
 # start_program yes|no|none: starts the program and answers the start question (none leaves
-# it waiting); sets window to the render window's id (or the box's, for none).
+# it waiting); sets window to the render window's id (or the box's, for none), or sets
+# start_failure to the step that failed and returns 1.
 start_program() {
   local box key=Return
   [ "$1" = no ] && key=Escape
+  start_failure="no X server came up"
   start_xvfb "$kScreen" || return 1
   # From its own folder, which holds the font sheet.
   (cd "$(dirname "$velmora")" && exec "$velmora" "$marker") >"$log" 2>&1 &
   app_pid=$!
+  start_failure="no start question within ${kAppearWait}s"
   box=$(await_window "Start FullScreen?") || return 1
   window=$box
   [ "$1" = none ] && return 0
   # A box found before X has mapped it refuses the focus: press until the window comes.
+  start_failure="no window within ${kAppearWait}s of answering $key"
   poll "$kAppearWait" answer_box "$box" "$key" || return 1
 }
 
@@ -115,7 +120,7 @@ report() {  # NAME [WHY]: one line; a reason makes it a failure
 check() {
   local name=$1 answer=$2 action=$3 code=$4
   if ! start_program "$answer"; then
-    report "$name" "the program did not come up"
+    report "$name" "$start_failure"
   else
     $action
     ends_with "$code" "$name"
