@@ -30,31 +30,37 @@ TEST(Windows1250Test, AsciiEmptyAndNullPassThrough) {
   EXPECT_EQ(Utf8FromWindows1250(nullptr), "");
 }
 
-// The C library's own CP1250 converter is the reference for every byte of the upper half;
-// the bytes it refuses are the unassigned ones, which become U+FFFD.
-std::string ReferenceUtf8(iconv_t converter, unsigned char byte) {
-  char in[1] = {static_cast<char>(byte)};
-  char out[8] = {};
-  char* inPointer = in;
-  char* outPointer = out;
-  size_t inLeft = 1, outLeft = sizeof out;
-  iconv(converter, nullptr, nullptr, nullptr, nullptr);
-  if (iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) == static_cast<size_t>(-1)) {
-    return "\xEF\xBF\xBD";
-  }
-  return std::string(out, sizeof out - outLeft);
+// The C library's converters are the reference: `length` bytes at `in` converted into `out`;
+// false when the converter refuses them.
+bool Convert(const char* to, const char* from, const void* in, size_t length, std::string* out) {
+  iconv_t converter = iconv_open(to, from);
+  if (converter == reinterpret_cast<iconv_t>(-1)) return false;
+  char buffer[16] = {};
+  char* inPointer = static_cast<char*>(const_cast<void*>(in));
+  char* outPointer = buffer;
+  size_t inLeft = length, outLeft = sizeof buffer;
+  const bool converted =
+      iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) != static_cast<size_t>(-1);
+  iconv_close(converter);
+  *out = std::string(buffer, sizeof buffer - outLeft);
+  return converted;
 }
 
+bool HaveCp1250() {
+  std::string out;
+  return Convert("UTF-8", "CP1250", "a", 1, &out);
+}
+
+// The bytes the C library refuses are the unassigned ones, which become U+FFFD.
 TEST(Windows1250Test, EveryUpperByteMatchesTheCLibrary) {
-  iconv_t converter = iconv_open("UTF-8", "CP1250");
-  if (converter == reinterpret_cast<iconv_t>(-1)) GTEST_SKIP() << "no CP1250 converter here";
+  if (!HaveCp1250()) GTEST_SKIP() << "no CP1250 converter here";
   for (int byte = 0x80; byte <= 0xFF; ++byte) {
     SCOPED_TRACE(testing::Message() << "byte 0x" << std::hex << byte);
     const char text[2] = {static_cast<char>(byte), 0};
-    EXPECT_EQ(Utf8FromWindows1250(text),
-              ReferenceUtf8(converter, static_cast<unsigned char>(byte)));
+    std::string reference;
+    if (!Convert("UTF-8", "CP1250", text, 1, &reference)) reference = "\xEF\xBF\xBD";
+    EXPECT_EQ(Utf8FromWindows1250(text), reference);
   }
-  iconv_close(converter);
 }
 
 // ---- MultiByteToWideChar
@@ -106,25 +112,19 @@ TEST(MultiByteToWideCharTest, WritesTheTextAndOnlyWithinTheCount) {
 
 // Every byte against the C library's table; the five bytes it refuses get Windows' C1 codes.
 TEST(MultiByteToWideCharTest, EveryByteMatchesTheCLibrary) {
-  iconv_t converter = iconv_open("UTF-16LE", "CP1250");
-  if (converter == reinterpret_cast<iconv_t>(-1)) GTEST_SKIP() << "no CP1250 converter here";
+  if (!HaveCp1250()) GTEST_SKIP() << "no CP1250 converter here";
   for (int byte = 1; byte <= 0xFF; ++byte) {
     SCOPED_TRACE(testing::Message() << "byte 0x" << std::hex << byte);
-    char in[1] = {static_cast<char>(byte)};
-    unsigned char out[4] = {};
-    char* inPointer = in;
-    char* outPointer = reinterpret_cast<char*>(out);
-    size_t inLeft = 1, outLeft = sizeof out;
-    iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    const bool refused =
-        iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) == static_cast<size_t>(-1);
-    const WCHAR expected =
-        refused ? static_cast<WCHAR>(byte) : static_cast<WCHAR>(out[0] | out[1] << 8);
+    const char in[1] = {static_cast<char>(byte)};
+    std::string reference;
+    const WCHAR expected = Convert("UTF-16LE", "CP1250", in, 1, &reference)
+                               ? static_cast<WCHAR>(static_cast<unsigned char>(reference[0]) |
+                                                    static_cast<unsigned char>(reference[1]) << 8)
+                               : static_cast<WCHAR>(byte);
     WCHAR wide[2] = {};
     ASSERT_EQ(MultiByteToWideChar(kCp1250, 0, in, 1, wide, 2), 1);
     EXPECT_EQ(wide[0], expected);
   }
-  iconv_close(converter);
 }
 
 // ---- UTF-16 to UTF-8
@@ -157,29 +157,22 @@ TEST(Utf16Test, CodePointsOfEveryLengthAndSurrogates) {
   EXPECT_EQ(Utf8FromUtf16(nullptr), "");
 }
 
-// glibc's converter as the reference over the whole range, past the Basic Plane too.
+// Over the whole range, past the Basic Plane too: the C library makes both the UTF-16 and the
+// UTF-8 of each code point.
 TEST(Utf16Test, MatchesTheCLibraryOverTheRange) {
-  iconv_t converter = iconv_open("UTF-8", "UTF-16LE");
-  ASSERT_NE(converter, reinterpret_cast<iconv_t>(-1));
   for (uint32_t codePoint = 1; codePoint < 0x110000; codePoint += 0x3F) {
     if (codePoint >= 0xD800 && codePoint < 0xE000) continue;
     SCOPED_TRACE(testing::Message() << "U+" << std::hex << codePoint);
-    std::u16string text;
-    if (codePoint < 0x10000) {
-      text += static_cast<char16_t>(codePoint);
-    } else {
-      text += static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10));
-      text += static_cast<char16_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
+    std::string utf16, utf8;
+    ASSERT_TRUE(Convert("UTF-16LE", "UTF-32LE", &codePoint, sizeof codePoint, &utf16));
+    ASSERT_TRUE(Convert("UTF-8", "UTF-32LE", &codePoint, sizeof codePoint, &utf8));
+    std::u16string text(utf16.size() / 2, u'\0');
+    for (size_t i = 0; i < text.size(); ++i) {
+      text[i] = static_cast<char16_t>(static_cast<unsigned char>(utf16[2 * i]) |
+                                      static_cast<unsigned char>(utf16[2 * i + 1]) << 8);
     }
-    char* in = reinterpret_cast<char*>(&text[0]);
-    char out[8] = {};
-    char* outPointer = out;
-    size_t inLeft = text.size() * 2, outLeft = sizeof out;
-    iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(iconv(converter, &in, &inLeft, &outPointer, &outLeft), static_cast<size_t>(-1));
-    EXPECT_EQ(Utf8FromUtf16(text.c_str()), std::string(out, sizeof out - outLeft));
+    EXPECT_EQ(Utf8FromUtf16(text.c_str()), utf8);
   }
-  iconv_close(converter);
 }
 
 // ---- virtual-key codes
