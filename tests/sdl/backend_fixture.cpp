@@ -2,6 +2,8 @@
 // them, the logging window procedure, and the leak checker's view of the system libraries.
 #include "tests/sdl/backend_fixture.h"
 
+#include <string.h>
+
 std::vector<LoggedMessage> messageLog;
 uint8_t loggedKeyTable[256];
 HINSTANCE__ testModule;
@@ -59,6 +61,7 @@ void SdlBackendTest::SetUp() {
   const WNDCLASSEXA c = TestClass("OpenGL", &testModule);
   ASSERT_NE(RegisterClassExA(&c), 0);
   messageLog.clear();
+  memset(loggedKeyTable, 0, sizeof loggedKeyTable);
 }
 
 void SdlBackendTest::TearDown() {

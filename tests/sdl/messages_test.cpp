@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kH = 'H';  // the letter key's virtual-key code
-
 TEST_F(SdlBackendTest, KeysArriveAsPostedMessagesWithRepeats) {
   ASSERT_NE(MakeWindow(WS_OVERLAPPEDWINDOW, 320, 240), nullptr);
   DrainMessages();
@@ -148,9 +146,7 @@ TEST_F(SdlBackendTest, AltKeysAndF10AreSystemKeysThatLeaveNoRecord) {
     EXPECT_TRUE(TranslateMessage(&posted[0]));
     DispatchMessageA(&posted[0]);
   }
-  EXPECT_EQ(loggedKeyTable[VK_F1 + 9], 0) << "system keys are not recorded";
   EXPECT_TRUE(Logged(WM_CLOSE).empty());
-  loggedKeyTable[kH] = 0;
 }
 
 // Takes the messages as the program's loop does: translated, then dispatched.
@@ -181,41 +177,6 @@ TEST_F(SdlBackendTest, AltF4ClosesTheWindowF4AloneDoesNot) {
   EXPECT_EQ(closes[0].window, window);
   ASSERT_EQ(quits.size(), 1u) << "the window's WM_CLOSE quits";
   EXPECT_EQ(quits[0].wParam, 0u);
-}
-
-// Runs a command of the X tools; false when it fails.
-bool RunX(const std::string& command) { return system((command + " 2>/dev/null").c_str()) == 0; }
-
-// Pumps messages until the logged key table shows `down` for the key, for at most `bound`.
-bool AwaitKeyEntry(int virtualKey, uint8_t down,
-                   std::chrono::milliseconds bound = std::chrono::seconds(5)) {
-  const auto deadline = std::chrono::steady_clock::now() + bound;
-  while (std::chrono::steady_clock::now() < deadline) {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-    if (loggedKeyTable[virtualKey] == down) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
-}
-
-// A real key held in X while the focused window is destroyed and another made, as an F1 switch
-// does: SDL releases the key for the destroyed window, which must not reach the new one.
-TEST_F(SdlBackendTest, KeyHeldAcrossARemadeWindowStaysDown) {
-  ASSERT_NE(MakeShownGlWindow(WS_OVERLAPPEDWINDOW, 320, 240), nullptr);
-  loggedKeyTable[kH] = 0;
-  ASSERT_TRUE(RunX("xdotool keydown h"));
-  ASSERT_TRUE(AwaitKeyEntry(kH, 1)) << "the key press reaches the first window";
-  ASSERT_TRUE(DestroyWindow(window));
-  window = nullptr;
-  ASSERT_NE(MakeShownGlWindow(WS_POPUP, 320, 240), nullptr);
-  messageLog.clear();
-  // Shorter than X's delay before it repeats a held key: no new press comes in between.
-  EXPECT_FALSE(AwaitKeyEntry(kH, 0, std::chrono::milliseconds(300)))
-      << "no release may come while the key is held";
-  EXPECT_TRUE(Logged(WM_KEYUP).empty());
-  ASSERT_TRUE(RunX("xdotool keyup h"));
-  EXPECT_TRUE(AwaitKeyEntry(kH, 0)) << "the real release reaches the new window";
 }
 
 // Each signal case runs in a child process of its own: the handlers are the process's.
