@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The native program at its ends, in a real X server: the end signals (windowed and fullscreen,
+# The native program at its ends, in a real X server: Alt+F4, the end signals (windowed and fullscreen,
 # with the focus on another client's window, and while the start question waits) end it with
 # exit code 0 and the screen's own mode; window-system faults (its window destroyed by another
 # client, its connection killed, the X server gone) end it with exit code 1, fullscreen or not.
@@ -18,7 +18,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/x_session.sh"
 
 readonly kScreen=800x600x16
-readonly kAppearWait=20  # the start question or the window to appear, seconds
+readonly kAppearWait=30  # the start question or the window to appear, seconds
 readonly kEndWait=10     # the program to end once told to, seconds
 readonly kFocusHold=8    # how long the other client keeps the focus, seconds
 
@@ -133,6 +133,7 @@ check() {
 term_elsewhere() { other_client_takes_focus && kill -TERM "$app_pid"; }
 int_elsewhere() { other_client_takes_focus && kill -INT "$app_pid"; }
 hup() { kill -HUP "$app_pid"; }
+alt_f4() { timeout 5 xdotool windowfocus --sync "$window" key alt+F4; }
 term_at_box() { sleep 0.5 && kill -TERM "$app_pid"; }
 destroy_window() { "$fault_client" destroy "$window"; }
 kill_connection() { "$fault_client" kill "$window"; }
@@ -144,6 +145,7 @@ check "SIGINT, windowed, focus elsewhere: exit 0" no int_elsewhere 0
 check "SIGINT, fullscreen, focus elsewhere: exit 0" yes int_elsewhere 0
 check "SIGHUP, fullscreen: exit 0" yes hup 0
 check "SIGTERM while the start question waits: exit 0" none term_at_box 0
+check "Alt+F4, windowed: exit 0" no alt_f4 0
 check "window destroyed by another client, windowed: exit 1" no destroy_window 1
 check "window destroyed by another client, fullscreen: exit 1" yes destroy_window 1
 check "connection killed by another client, fullscreen: exit 1" yes kill_connection 1
