@@ -23,6 +23,8 @@ readonly kEndWait=10     # the program to end once told to, seconds
 readonly kFocusHold=8    # how long the other client keeps the focus, seconds
 
 log=$(mktemp /tmp/velmora-sdl-checks.XXXXXX)
+folder=$(dirname "$velmora")         # where the program starts: it holds the font sheet
+bare_folder=$(mktemp -d /tmp/velmora-sdl-bare.XXXXXX)  # one without it
 marker=velmora-sdl-check-$$  # in the program's arguments, to find what it leaves behind
 app_pid=
 helper_pid=
@@ -34,6 +36,7 @@ cleanup() {
   [ -n "$helper_pid" ] && kill "$helper_pid" 2>/dev/null
   stop_xvfbs
   rm -f "$log"
+  rm -rf "$bare_folder"
 }
 trap cleanup EXIT
 trap 'exit 2' INT TERM
@@ -62,7 +65,7 @@ start_program() {
   start_failure="no X server came up"
   start_xvfb "$kScreen" || return 1
   # From its own folder, which holds the font sheet.
-  (cd "$(dirname "$velmora")" && exec "$velmora" "$marker") >"$log" 2>&1 &
+  (cd "$folder" && exec "$velmora" "$marker") >"$log" 2>&1 &
   app_pid=$!
   start_failure="no start question within ${kAppearWait}s"
   box=$(await_window "Start FullScreen?") || return 1
@@ -135,6 +138,10 @@ int_elsewhere() { other_client_takes_focus && kill -INT "$app_pid"; }
 hup() { kill -HUP "$app_pid"; }
 alt_f4() { timeout 5 xdotool windowfocus --sync "$window" key alt+F4; }
 term_at_box() { sleep 0.5 && kill -TERM "$app_pid"; }
+# The font sheet's failure box comes while the display is still switched.
+term_at_fullscreen_box() {
+  await_window "data/font.bmp" >/dev/null && sleep 0.5 && kill -TERM "$app_pid"
+}
 destroy_window() { "$fault_client" destroy "$window"; }
 kill_connection() { "$fault_client" kill "$window"; }
 kill_server() { kill "${xvfb_pids[0]:?}"; }
@@ -146,6 +153,9 @@ check "SIGINT, fullscreen, focus elsewhere: exit 0" yes int_elsewhere 0
 check "SIGHUP, fullscreen: exit 0" yes hup 0
 check "SIGTERM while the start question waits: exit 0" none term_at_box 0
 check "Alt+F4, windowed: exit 0" no alt_f4 0
+folder=$bare_folder
+check "SIGTERM while a box waits in fullscreen: exit 0" yes term_at_fullscreen_box 0
+folder=$(dirname "$velmora")
 check "window destroyed by another client, windowed: exit 1" no destroy_window 1
 check "window destroyed by another client, fullscreen: exit 1" yes destroy_window 1
 check "connection killed by another client, fullscreen: exit 1" yes kill_connection 1
