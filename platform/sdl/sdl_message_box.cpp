@@ -16,9 +16,8 @@ constexpr UINT kIconMask = 0x000000F0u;     // MB_ICONMASK
 constexpr int kBoxFailed = 0;               // Windows' result for a box it could not show
 
 // SDL's box can fail for a moment on a loaded X server (its helper's own connection, fonts
-// being read); a few tries a moment apart ride that out.
-constexpr int kTries = 3;
-constexpr Uint32 kPauseBetweenTries = 250;  // milliseconds
+// being read, an X error in the helper); tries again after these pauses ride that out.
+constexpr Uint32 kPausesBeforeRetry[] = {250, 1000};  // milliseconds
 
 // SDL has no question icon; a question is shown with the information icon.
 Uint32 SdlIconFlags(UINT type) {
@@ -52,12 +51,16 @@ bool ShowSdlBox(const SDL_MessageBoxData& box, int* answer) {
   return shown;
 }
 
-bool ShowWithTries(const SDL_MessageBoxData& box, int* answer) {
-  for (int attempt = 1; attempt < kTries; ++attempt) {
+// Notes SDL's reason for each failed try in `failures`.
+bool ShowWithTries(const SDL_MessageBoxData& box, int* answer, std::string* failures) {
+  for (Uint32 pause : kPausesBeforeRetry) {
     if (ShowSdlBox(box, answer)) return true;
-    SDL_Delay(kPauseBetweenTries);
+    *failures += std::string(SDL_GetError()) + "; ";
+    SDL_Delay(pause);
   }
-  return ShowSdlBox(box, answer);
+  if (ShowSdlBox(box, answer)) return true;
+  *failures += SDL_GetError();
+  return false;
 }
 
 // Every type other than MB_YESNO shows the single OK button.
@@ -70,9 +73,11 @@ int ShowBox(const std::string& caption, const std::string& text, UINT type) {
   box.numbuttons = yesNo ? 2 : 1;
   box.buttons = yesNo ? kYesNoButtons : kOkButton;
   int answer = 0;
-  if (!ShowWithTries(box, &answer)) {
+  std::string failures;
+  if (!ShowWithTries(box, &answer, &failures)) {
     // The question is not lost: its words go where a user of a terminal sees them.
-    fprintf(stderr, "%s: %s (no message box: %s)\n", caption.c_str(), text.c_str(), SDL_GetError());
+    fprintf(stderr, "%s: %s (no message box: %s)\n", caption.c_str(), text.c_str(),
+            failures.c_str());
     return kBoxFailed;
   }
   // SDL answers -1 when the box is closed without a button; Windows closes it with Escape's.
