@@ -17,8 +17,8 @@ static unsigned long ParseNumber(const char* text) {
 }
 
 static void TakeFocus(Display* display, unsigned long seconds) {
-  const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 64, 64, 0,
-                                            0, 0);
+  const Window window =
+      XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 64, 64, 0, 0, 0);
   XMapRaised(display, window);
   XSync(display, False);
   for (unsigned long i = 0; i < seconds * 10; ++i) {
