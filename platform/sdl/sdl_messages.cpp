@@ -72,11 +72,16 @@ void DeliverEndSignal() {
   SendToWindow(window, WM_CLOSE, 0, 0);
 }
 
-// Windows makes system keys of those pressed with Alt, unless Ctrl is down too (AltGr), and of
-// F10; the Alt key itself is one while it is down.
-bool IsSystemKey(WPARAM virtualKey, Uint16 modifiers) {
-  if (modifiers & KMOD_CTRL) return false;
-  return (modifiers & KMOD_ALT) != 0 || virtualKey == kF10;
+bool altAloneSoFar = false;  // Alt is down and no other key has gone down since
+
+// Windows makes system keys of F10 and of those pressed with Alt, unless Ctrl is down too
+// (AltGr); the Alt key is one while it is down, and its release is one when no other key went
+// down in between (the release that opens the window menu).
+bool IsSystemKey(WPARAM virtualKey, bool down, Uint16 modifiers) {
+  const bool altRelease = virtualKey == VK_MENU && !down && altAloneSoFar;
+  if (down) altAloneSoFar = virtualKey == VK_MENU;
+  if (virtualKey == kF10 || altRelease) return true;
+  return (modifiers & KMOD_ALT) != 0 && (modifiers & KMOD_CTRL) == 0;
 }
 
 UINT KeyMessageKind(bool down, bool system) {
@@ -97,7 +102,7 @@ bool KeyMessageFor(HWND window, const KeyStroke& stroke, MSG* msg) {
   if (virtualKey == 0 || window == nullptr) return false;
   const bool altDown = (k.mod & KMOD_ALT) != 0;
   msg->hwnd = window;
-  msg->message = KeyMessageKind(stroke.down, IsSystemKey(virtualKey, k.mod));
+  msg->message = KeyMessageKind(stroke.down, IsSystemKey(virtualKey, stroke.down, k.mod));
   msg->wParam = virtualKey;
   msg->lParam = kRepeatCountOne | (altDown ? kAltDown : 0) |
                 (stroke.down && !stroke.repeat ? 0 : kWasDown) | (stroke.down ? 0 : kReleasing);
