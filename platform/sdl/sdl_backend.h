@@ -66,10 +66,29 @@ bool RequestedModeIsCurrent();
 // Takes every fullscreen window back to the desktop mode.
 void LeaveFullscreen();
 
-// A message box with UTF-8 text and title; the answer, or 0 when no box could be shown.
-int MessageBoxUtf8(HWND owner, const std::string& message, const std::string& title, UINT type);
-
 // Window-class registry: the class a window of that name and module is made from.
 int FindWindowClass(LPCSTR className, HINSTANCE instance);
 WNDPROC WindowClassProcedure(int classIndex);
 void CountClassWindow(int classIndex, int change);
+
+// The first live window: the program's one top-level window, or null while it has none.
+HWND FirstLiveWindow();
+
+// End signals (SIGINT, SIGTERM, SIGHUP): installed by main(); a signal asks the program's
+// window to close (PeekMessageA), or ends the program while a message box waits for an answer.
+bool InstallEndSignalHandlers();
+bool EndSignalCame();
+void ForgetBoxHelper();
+[[noreturn]] void EndProgramAfterSignal();
+
+// Window-system faults: installed by main() once SDL's video is up; PeekMessageA ends the
+// program with exit code 1 after an X error.
+bool InstallXFaultHandlers();
+void EndProgramAfterXFault();
+
+// Keys held across the destruction of the focused window (sdl_held_keys.cpp): PeekMessageA
+// reads X's key events too, so that their real release still reaches the program.
+void StartReadingXKeyEvents();
+void NoteKeyHeldAcrossDestroy(SDL_Scancode scancode);
+void NoteSdlKeyPress(SDL_Scancode scancode);
+SDL_Scancode ReleasedHeldKey(const struct SDL_SysWMmsg& message);

@@ -1,16 +1,23 @@
-// Linux backend: MessageBoxA over SDL's message box. OK or Yes and No buttons, Return choosing
-// OK or Yes and Escape choosing OK or No; the Windows-1250 caption and text are shown as UTF-8.
+// Linux backend: MessageBoxA and MessageBoxW over SDL's message box. OK or Yes and No buttons,
+// Return choosing OK or Yes and Escape choosing OK or No; the Windows-1250 or UTF-16 caption
+// and text are shown as UTF-8. A box that cannot be shown answers 0, as on Windows.
 #include <stdio.h>
 
 #include <string>
 
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/utf16.h"
 #include "platform/sdl/windows_1250.h"
 
 namespace {
 
 constexpr UINT kButtonsMask = 0x0000000Fu;  // MB_TYPEMASK
 constexpr UINT kIconMask = 0x000000F0u;     // MB_ICONMASK
+constexpr int kBoxFailed = 0;               // Windows' result for a box it could not show
+
+// SDL's box can fail for a moment on a loaded X server (its helper's own connection, fonts
+// being read, an X error in the helper); tries again after these pauses ride that out.
+constexpr Uint32 kPausesBeforeRetry[] = {250, 1000};  // milliseconds
 
 // SDL has no question icon; a question is shown with the information icon.
 Uint32 SdlIconFlags(UINT type) {
@@ -35,33 +42,60 @@ constexpr SDL_MessageBoxButtonData kYesNoButtons[] = {
     {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, "No"},
 };
 
-}  // namespace
+// One SDL box; false when SDL could not show it. A signal while it waits ends the program.
+bool ShowSdlBox(const SDL_MessageBoxData& box, int* answer) {
+  if (EndSignalCame()) EndProgramAfterSignal();  // nothing more is opened
+  const bool shown = SDL_ShowMessageBox(&box, answer) == 0;
+  ForgetBoxHelper();
+  if (EndSignalCame()) EndProgramAfterSignal();
+  return shown;
+}
 
-// Every type other than MB_YESNO shows the single OK button. Windows' result 0 stands for a
-// box that could not be shown; its text then goes to standard error, so that it is not lost.
-int MessageBoxUtf8(HWND, const std::string& message, const std::string& title, UINT type) {
+// Notes SDL's reason for each failed try in `failures`.
+bool ShowWithTries(const SDL_MessageBoxData& box, int* answer, std::string* failures) {
+  for (Uint32 pause : kPausesBeforeRetry) {
+    if (ShowSdlBox(box, answer)) return true;
+    *failures += std::string(SDL_GetError()) + "; ";
+    SDL_Delay(pause);
+  }
+  if (ShowSdlBox(box, answer)) return true;
+  *failures += SDL_GetError();
+  return false;
+}
+
+// Every type other than MB_YESNO shows the single OK button.
+int ShowBox(const std::string& caption, const std::string& text, UINT type) {
   const bool yesNo = (type & kButtonsMask) == MB_YESNO;
   SDL_MessageBoxData box{};
   box.flags = SdlIconFlags(type) | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-  box.title = title.c_str();
-  box.message = message.c_str();
+  box.title = caption.c_str();
+  box.message = text.c_str();
   box.numbuttons = yesNo ? 2 : 1;
   box.buttons = yesNo ? kYesNoButtons : kOkButton;
   int answer = 0;
-  if (SDL_ShowMessageBox(&box, &answer) != 0) {
-    fprintf(stderr, "%s: %s (no message box: %s)\n", title.c_str(), message.c_str(),
-            SDL_GetError());
-    return 0;
+  std::string failures;
+  if (!ShowWithTries(box, &answer, &failures)) {
+    // The question is not lost: its words go where a user of a terminal sees them.
+    fprintf(stderr, "%s: %s (no message box: %s)\n", caption.c_str(), text.c_str(),
+            failures.c_str());
+    return kBoxFailed;
   }
   // SDL answers -1 when the box is closed without a button; Windows closes it with Escape's.
   return answer < 0 ? (yesNo ? IDNO : IDOK) : answer;
 }
 
+}  // namespace
+
 extern "C" {
 
-int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-  return MessageBoxUtf8(owner, Utf8FromWindows1250(text),
-                        Utf8FromWindows1250(caption != nullptr ? caption : "Error"), type);
+int WINAPI MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
+  return ShowBox(Utf8FromWindows1250(caption != nullptr ? caption : "Error"),
+                 Utf8FromWindows1250(text), type);
+}
+
+int WINAPI MessageBoxW(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
+  return ShowBox(caption != nullptr ? Utf8FromUtf16(caption) : std::string("Error"),
+                 Utf8FromUtf16(text), type);
 }
 
 }  // extern "C"

@@ -1,7 +1,8 @@
 // Linux backend: the message queue over SDL's event queue. PeekMessageA takes SDL events one
-// at a time: keys become posted WM_KEYDOWN/WM_KEYUP messages that it returns; window events
-// are sent to the window procedure at once (WM_SIZE, WM_ACTIVATE, WM_CLOSE), as Windows
-// sends them from inside PeekMessage. WM_QUIT comes once nothing else is waiting.
+// at a time: keys become posted key messages (WM_SYSKEYDOWN/UP with Alt, and for F10) that it
+// returns; window events and a signal's close request are sent to the window procedure at once
+// (WM_SIZE, WM_ACTIVATE, WM_CLOSE), as Windows sends them from inside PeekMessage. WM_QUIT
+// comes once nothing else is waiting.
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_keys.h"
 
@@ -13,8 +14,11 @@ int quitExitCode = 0;
 // Key-message lParam: a repeat count of 1; bit 30 the key's previous state (down for an
 // auto-repeat and for every release); bit 31 set for a release. No scan code is given.
 constexpr LPARAM kRepeatCountOne = 1;
+constexpr LPARAM kAltDown = LPARAM{1} << 29;  // the context code
 constexpr LPARAM kWasDown = LPARAM{1} << 30;
 constexpr LPARAM kReleasing = LPARAM{1} << 31;
+constexpr WPARAM kF10 = VK_F1 + 9;
+constexpr WPARAM kF4 = VK_F1 + 3;
 
 // WM_ACTIVATE's wParam: the activation state, and in the high word whether it is minimised.
 void SendActivate(HWND window, WORD state, bool minimised) {
@@ -58,28 +62,77 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
   }
 }
 
-// SDL: a quit event comes from SIGINT or SIGTERM (main() keeps SDL from making one when the
-// last window closes); it asks the focus window to close, as a logoff would.
-void HandleQuitEvent() {
-  HWND window = GetFocus();
-  if (window != nullptr) SendToWindow(window, WM_CLOSE, 0, 0);
+// A signal's request to close goes to the program's window, wherever the focus is, once.
+void DeliverEndSignal() {
+  static bool delivered = false;
+  if (delivered || !EndSignalCame()) return;
+  HWND window = FirstLiveWindow();
+  if (window == nullptr) return;  // between two windows: the next call delivers it
+  delivered = true;
+  SendToWindow(window, WM_CLOSE, 0, 0);
 }
 
-bool KeyMessageFrom(const SDL_KeyboardEvent& event, MSG* msg) {
-  const int virtualKey =
-      VirtualKeyFromSdl(event.keysym.sym, event.keysym.scancode, event.keysym.mod);
-  if (virtualKey == 0) return false;
-  HWND window = WindowFromSdlId(event.windowID);
-  if (window == nullptr) window = GetFocus();
-  if (window == nullptr) return false;
-  const bool down = event.type == SDL_KEYDOWN;
+bool altAloneSoFar = false;  // Alt is down and no other key has gone down since
+
+// Windows makes system keys of F10 and of those pressed with Alt, unless Ctrl is down too
+// (AltGr); the Alt key is one while it is down, and its release is one when no other key went
+// down in between (the release that opens the window menu).
+bool IsSystemKey(WPARAM virtualKey, bool down, Uint16 modifiers) {
+  const bool altRelease = virtualKey == VK_MENU && !down && altAloneSoFar;
+  if (down) altAloneSoFar = virtualKey == VK_MENU;
+  if (virtualKey == kF10 || altRelease) return true;
+  return (modifiers & KMOD_ALT) != 0 && (modifiers & KMOD_CTRL) == 0;
+}
+
+UINT KeyMessageKind(bool down, bool system) {
+  if (system) return down ? WM_SYSKEYDOWN : WM_SYSKEYUP;
+  return down ? WM_KEYDOWN : WM_KEYUP;
+}
+
+struct KeyStroke {
+  SDL_Keysym keysym;
+  bool down;
+  bool repeat;
+  Uint32 time;
+};
+
+bool KeyMessageFor(HWND window, const KeyStroke& stroke, MSG* msg) {
+  const SDL_Keysym& k = stroke.keysym;
+  const WPARAM virtualKey = static_cast<WPARAM>(VirtualKeyFromSdl(k.sym, k.scancode, k.mod));
+  if (virtualKey == 0 || window == nullptr) return false;
+  const bool altDown = (k.mod & KMOD_ALT) != 0;
   msg->hwnd = window;
-  msg->message = down ? WM_KEYDOWN : WM_KEYUP;
-  msg->wParam = static_cast<WPARAM>(virtualKey);
-  msg->lParam = kRepeatCountOne | (down && !event.repeat ? 0 : kWasDown) | (down ? 0 : kReleasing);
-  msg->time = event.timestamp;
+  msg->message = KeyMessageKind(stroke.down, IsSystemKey(virtualKey, stroke.down, k.mod));
+  msg->wParam = virtualKey;
+  msg->lParam = kRepeatCountOne | (altDown ? kAltDown : 0) |
+                (stroke.down && !stroke.repeat ? 0 : kWasDown) | (stroke.down ? 0 : kReleasing);
+  msg->time = stroke.time;
   msg->pt = POINT{0, 0};
   return true;
+}
+
+// SDL: when the focused window is destroyed, SDL releases every held key in events that carry
+// the destroyed window's id; those are dropped, so a key held across an F1 switch stays down.
+// An event of no window at all goes to the focus.
+bool KeyMessageFrom(const SDL_KeyboardEvent& event, MSG* msg) {
+  const bool down = event.type == SDL_KEYDOWN;
+  HWND window = event.windowID != 0 ? WindowFromSdlId(event.windowID) : GetFocus();
+  if (window == nullptr && event.windowID != 0) {
+    if (!down) NoteKeyHeldAcrossDestroy(event.keysym.scancode);
+    return false;
+  }
+  if (down) NoteSdlKeyPress(event.keysym.scancode);
+  return KeyMessageFor(window, KeyStroke{event.keysym, down, event.repeat != 0, event.timestamp},
+                       msg);
+}
+
+// The real release of a key held across a destroyed window, which SDL does not report.
+bool HeldKeyReleaseFrom(const SDL_SysWMEvent& event, MSG* msg) {
+  const SDL_Scancode scancode = ReleasedHeldKey(*event.msg);
+  if (scancode == SDL_SCANCODE_UNKNOWN) return false;
+  const SDL_Keysym keysym{scancode, SDL_GetKeyFromScancode(scancode),
+                          static_cast<Uint16>(SDL_GetModState()), 0};
+  return KeyMessageFor(GetFocus(), KeyStroke{keysym, false, false, event.timestamp}, msg);
 }
 
 }  // namespace
@@ -88,6 +141,9 @@ extern "C" {
 
 // The window and range filters are not applied: the program takes every message there is.
 BOOL WINAPI PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT) {
+  EndProgramAfterXFault();
+  DeliverEndSignal();
+  StartReadingXKeyEvents();
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     switch (event.type) {
@@ -95,11 +151,11 @@ BOOL WINAPI PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT) {
       case SDL_KEYUP:
         if (KeyMessageFrom(event.key, msg)) return TRUE;
         break;
+      case SDL_SYSWMEVENT:
+        if (HeldKeyReleaseFrom(event.syswm, msg)) return TRUE;
+        break;
       case SDL_WINDOWEVENT:
         HandleWindowEvent(event.window);
-        break;
-      case SDL_QUIT:
-        HandleQuitEvent();
         break;
       default:
         break;
@@ -129,7 +185,13 @@ void WINAPI PostQuitMessage(int exitCode) {
   quitExitCode = exitCode;
 }
 
-// None of the messages this backend delivers needs a default action.
-LRESULT WINAPI DefWindowProcA(HWND, UINT, WPARAM, LPARAM) { return 0; }
+// Of the messages this backend delivers only Alt+F4 has a default action: Windows turns it into
+// the close command, which sends WM_CLOSE to the window.
+LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SYSKEYDOWN && wParam == kF4 && (lParam & kAltDown) != 0) {
+    SendToWindow(window, WM_CLOSE, 0, 0);
+  }
+  return 0;
+}
 
 }  // extern "C"

@@ -93,6 +93,8 @@ HWND WindowFromSdlId(Uint32 sdlWindowId) {
   return nullptr;
 }
 
+HWND FirstLiveWindow() { return liveWindows.empty() ? nullptr : liveWindows.front(); }
+
 HWND WindowFromDeviceContext(HDC deviceContext) {
   for (HWND w : liveWindows) {
     if (&w->deviceContext == deviceContext) return w;

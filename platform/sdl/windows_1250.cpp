@@ -1,10 +1,15 @@
-// Windows-1250 to UTF-8: one table of code points for the bytes 0x80-0xFF.
+// Windows-1250 to UTF-8 and to UTF-16 (MultiByteToWideChar): one table of code points for the
+// bytes 0x80-0xFF.
 #include "platform/sdl/windows_1250.h"
 
 #include <stdint.h>
+#include <string.h>
+
+#include "platform/sdl/utf16.h"
 
 namespace {
 
+constexpr UINT kWindows1250 = 1250;
 constexpr uint16_t kUnassigned = 0xFFFD;
 
 // Code points of the bytes 0x80 to 0xFF, eight to a row.
@@ -29,18 +34,16 @@ constexpr uint16_t kUpperHalf[128] = {
 };
 // clang-format on
 
-// Every code point here is below 0x10000, so it takes one to three UTF-8 bytes.
-void AppendUtf8(std::string& out, uint16_t codePoint) {
-  if (codePoint < 0x80) {
-    out += static_cast<char>(codePoint);
-  } else if (codePoint < 0x800) {
-    out += static_cast<char>(0xC0 | (codePoint >> 6));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (codePoint >> 12));
-    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  }
+// Windows' own table gives the unassigned bytes the C1 control code of the same value.
+WCHAR WideFromByte(unsigned char byte) {
+  if (byte < 0x80) return byte;
+  const uint16_t codePoint = kUpperHalf[byte - 0x80];
+  return codePoint == kUnassigned ? byte : codePoint;
+}
+
+// The bytes MultiByteToWideChar converts: up to and with the NUL for -1, else as many as given.
+int SourceLength(LPCSTR text, int byteCount) {
+  return byteCount == -1 ? static_cast<int>(strlen(text)) + 1 : byteCount;
 }
 
 }  // namespace
@@ -53,3 +56,21 @@ std::string Utf8FromWindows1250(const char* text) {
   }
   return out;
 }
+
+extern "C" {
+
+// Code page 1250 only, as the program uses; the flags change nothing for it.
+int WINAPI MultiByteToWideChar(UINT codePage, DWORD, LPCSTR text, int byteCount, LPWSTR wide,
+                               int wideCount) {
+  if (codePage != kWindows1250 || text == nullptr || byteCount == 0 || byteCount < -1 ||
+      wideCount < 0 || (wideCount > 0 && wide == nullptr)) {
+    return 0;
+  }
+  const int length = SourceLength(text, byteCount);
+  if (wideCount == 0) return length;  // one UTF-16 unit a byte
+  if (wideCount < length) return 0;   // ERROR_INSUFFICIENT_BUFFER
+  for (int i = 0; i < length; ++i) wide[i] = WideFromByte(static_cast<unsigned char>(text[i]));
+  return length;
+}
+
+}  // extern "C"

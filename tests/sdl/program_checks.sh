@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# The native program at its ends, in a real X server: Alt+F4, the end signals (windowed and fullscreen,
+# with the focus on another client's window, and while the start question waits) end it with
+# exit code 0 and the screen's own mode; window-system faults (its window destroyed by another
+# client, its connection killed, the X server gone) end it with exit code 1, fullscreen or not.
+# Every check runs the program on a fresh 800 x 600 x 16 Xvfb, where fullscreen is granted, and
+# looks that no process of it is left. Prints one line per check; exits 1 if any failed.
+#
+#   tests/sdl/program_checks.sh VELMORA X_FAULT_CLIENT
+#
+# The X servers take the first free displays of XVFB_DISPLAYS ("FIRST LAST").
+set -uo pipefail
+
+velmora=$(realpath "$1")
+fault_client=$(realpath "$2")
+root=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source-path=SCRIPTDIR source=../../scripts/x_session.sh
+source "$root/scripts/x_session.sh"
+
+readonly kScreen=800x600x16
+readonly kAppearWait=30  # the start question or the window to appear, seconds
+readonly kEndWait=10     # the program to end once told to, seconds
+readonly kFocusHold=8    # how long the other client keeps the focus, seconds
+
+log=$(mktemp /tmp/velmora-sdl-checks.XXXXXX)
+folder=$(dirname "$velmora")         # where the program starts: it holds the font sheet
+bare_folder=$(mktemp -d /tmp/velmora-sdl-bare.XXXXXX)  # one without it
+marker=velmora-sdl-check-$$  # in the program's arguments, to find what it leaves behind
+app_pid=
+helper_pid=
+start_failure=
+failed=0
+
+cleanup() {
+  [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null
+  [ -n "$helper_pid" ] && kill "$helper_pid" 2>/dev/null
+  x_session_end
+  rm -f "$log"
+  rm -rf "$bare_folder"
+}
+trap cleanup EXIT
+trap 'exit 2' INT TERM
+
+# await_box TITLE: waits for a mapped window with exactly that title; prints its id.
+await_box() { await_window "$DISPLAY" "$1" "$kAppearWait"; }
+
+# start_program yes|no|none: starts the program and answers the start question (none leaves
+# it waiting); sets window to the render window's id (or the box's, for none), or sets
+# start_failure to the step that failed and returns 1.
+start_program() {
+  local box key=Return
+  [ "$1" = no ] && key=Escape
+  start_failure="no X server came up"
+  start_xvfb "$kScreen" || return 1
+  # From its own folder, which holds the font sheet.
+  (cd "$folder" && exec "$velmora" "$marker") >"$log" 2>&1 &
+  app_pid=$!
+  start_failure="no start question within ${kAppearWait}s"
+  box=$(await_box "Start FullScreen?") || return 1
+  window=$box
+  [ "$1" = none ] && return 0
+  # A box found before X has mapped it refuses the focus: press until the window comes.
+  start_failure="no window within ${kAppearWait}s of answering $key"
+  poll "$kAppearWait" answer_box "$box" "$key" || return 1
+}
+
+answer_box() {  # BOX KEY: presses KEY in the box; true once the render window is there
+  hold_key "$DISPLAY" "$1" "$2" 2>/dev/null
+  window=$(find_window "$DISPLAY" Velmora)
+}
+
+# other_client_takes_focus: another client's window takes the input focus and keeps it.
+other_client_takes_focus() {
+  "$fault_client" focus "$kFocusHold" &
+  helper_pid=$!
+  sleep 0.5
+}
+
+# ends_with CODE NAME: the program ends within the bound with exit code CODE, leaving no
+# process behind and the screen in its own mode (while the server lives).
+ends_with() {
+  local code=$1 name=$2 status mode
+  # shellcheck disable=SC2016  # poll evaluates it anew each time
+  if ! poll "$kEndWait" eval '! running "$app_pid"'; then
+    report "$name" "still running after ${kEndWait}s (killed)"
+    return
+  fi
+  wait "$app_pid"
+  status=$?
+  app_pid=
+  [ -n "$helper_pid" ] && kill "$helper_pid" 2>/dev/null
+  helper_pid=
+  if [ "$status" != "$code" ]; then report "$name" "exit code $status, not $code"; return; fi
+  if poll 2 pgrep -f "$marker" >/dev/null; then report "$name" "a process was left"; return; fi
+  mode=$(xdpyinfo 2>/dev/null | awk '/dimensions:/ {print $2}')
+  if [ -n "$mode" ] && [ "$mode" != 800x600 ]; then report "$name" "screen left at $mode"; return; fi
+  report "$name"
+}
+
+report() {  # NAME [WHY]: one line; a reason makes it a failure
+  if [ $# -eq 1 ]; then
+    echo "pass: $1"
+  else
+    echo "FAIL: $1: $2"
+    sed 's/^/    program: /' "$log"
+    failed=$((failed + 1))
+  fi
+}
+
+# check NAME ANSWER ACTION CODE: starts the program, answers, acts, and judges the end.
+check() {
+  local name=$1 answer=$2 action=$3 code=$4
+  if ! start_program "$answer"; then
+    report "$name" "$start_failure"
+  else
+    $action
+    ends_with "$code" "$name"
+  fi
+  x_session_end
+  [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null
+  app_pid=
+}
+
+term_elsewhere() { other_client_takes_focus && kill -TERM "$app_pid"; }
+int_elsewhere() { other_client_takes_focus && kill -INT "$app_pid"; }
+hup() { kill -HUP "$app_pid"; }
+alt_f4() { hold_key "$DISPLAY" "$window" alt+F4; }
+term_at_box() { sleep 0.5 && kill -TERM "$app_pid"; }
+# The font sheet's failure box comes while the display is still switched.
+term_at_fullscreen_box() {
+  await_box "data/font.bmp" >/dev/null && sleep 0.5 && kill -TERM "$app_pid"
+}
+destroy_window() { "$fault_client" destroy "$window"; }
+kill_connection() { "$fault_client" kill "$window"; }
+kill_server() { kill "${x_session_pids[0]:?}"; }
+
+check "SIGTERM, windowed, focus elsewhere: exit 0" no term_elsewhere 0
+check "SIGTERM, fullscreen, focus elsewhere: exit 0" yes term_elsewhere 0
+check "SIGINT, windowed, focus elsewhere: exit 0" no int_elsewhere 0
+check "SIGINT, fullscreen, focus elsewhere: exit 0" yes int_elsewhere 0
+check "SIGHUP, fullscreen: exit 0" yes hup 0
+check "SIGTERM while the start question waits: exit 0" none term_at_box 0
+check "Alt+F4, windowed: exit 0" no alt_f4 0
+folder=$bare_folder
+check "SIGTERM while a box waits in fullscreen: exit 0" yes term_at_fullscreen_box 0
+folder=$(dirname "$velmora")
+check "window destroyed by another client, windowed: exit 1" no destroy_window 1
+check "window destroyed by another client, fullscreen: exit 1" yes destroy_window 1
+check "connection killed by another client, fullscreen: exit 1" yes kill_connection 1
+check "X server gone, windowed: exit 1" no kill_server 1
+check "X server gone, fullscreen: exit 1" yes kill_server 1
+
+[ "$failed" -eq 0 ]
