@@ -1,8 +1,8 @@
 // Linux backend: the performance counter and the millisecond clock over SDL2's timers.
 // SDL_GetTicks counts milliseconds in 32 bits and wraps like timeGetTime.
-#include "platform/win32.h"
-
 #include <SDL.h>
+
+#include "platform/win32.h"
 
 extern "C" {
 
