@@ -148,7 +148,8 @@ TEST(DibDecoder, DecodesRunLengthAsGdiDoes) {
     Bytes stream;
     const char* pixels;  // Letters()
   } cases[] = {
-      // ImageMagick pads each row of an odd width with one more pixel, in a run or a literal.
+      // ImageMagick ends each row of an odd width with one pixel too many, in an encoded run;
+      // another encoder might put it in an absolute run.
       {"odd width, extra pixel in an encoded run",
        kRle8,
        3,
