@@ -93,13 +93,21 @@ DibFailure ReadHeader(const uint8_t* bytes, size_t size, DibHeader* header, DibL
     return DibFailure::kUnknownFormat;
   }
   if (size - header->start < header->bytes) return DibFailure::kUnknownFormat;
-  const bool core = header->bytes == kCoreHeaderBytes;
-  layout->width = core ? ReadU16(h + kCoreWidthField) : ReadU32(h + kInfoWidthField);
-  layout->height = core ? ReadU16(h + kCoreHeightField) : ReadU32(h + kInfoHeightField);
-  layout->bitsPerPixel = ReadU16(h + (core ? kCoreBitsPerPixelField : kInfoBitsPerPixelField));
-  layout->compression = core ? kCompressionNone : ReadU32(h + kInfoCompressionField);
-  header->coloursUsed = core ? 0 : ReadU32(h + kInfoColoursUsedField);
-  header->entryBytes = core ? kCoreEntryBytes : kInfoEntryBytes;
+  if (header->bytes == kCoreHeaderBytes) {
+    layout->width = ReadU16(h + kCoreWidthField);
+    layout->height = ReadU16(h + kCoreHeightField);
+    layout->bitsPerPixel = ReadU16(h + kCoreBitsPerPixelField);
+    layout->compression = kCompressionNone;
+    header->coloursUsed = 0;
+    header->entryBytes = kCoreEntryBytes;
+  } else {
+    layout->width = static_cast<int32_t>(ReadU32(h + kInfoWidthField));
+    layout->height = static_cast<int32_t>(ReadU32(h + kInfoHeightField));
+    layout->bitsPerPixel = ReadU16(h + kInfoBitsPerPixelField);
+    layout->compression = ReadU32(h + kInfoCompressionField);
+    header->coloursUsed = ReadU32(h + kInfoColoursUsedField);
+    header->entryBytes = kInfoEntryBytes;
+  }
   return DibFailure::kNone;
 }
 
@@ -303,8 +311,9 @@ void DecodeRunLength(const DibLayout& layout, uint8_t* pixels) {
       ++at.y;
     } else if (code == kRleEndOfBitmap) {
       return;
-    } else if (code == kRleDelta ? !MoveByDelta(layout, &at)
-                                 : !PaintAbsoluteRun(layout, pixels, &at, code)) {
+    } else if (code == kRleDelta) {
+      if (!MoveByDelta(layout, &at)) return;
+    } else if (!PaintAbsoluteRun(layout, pixels, &at, code)) {
       return;
     }
   }
