@@ -75,19 +75,6 @@ const DibSample* FindSample(const std::string& name) {
   return nullptr;
 }
 
-// Pixels written as letters, one a pixel, bottom row first; spaces between rows are ignored.
-// The letters name the colours of Palette8: W, R, G, B, and K for black (a pixel not reached).
-Bytes Letters(const std::string& letters) {
-  const std::string names = "WRGBK";
-  const uint8_t colours[][3] = {{255, 255, 255}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {0, 0, 0}};
-  Bytes out;
-  for (char c : letters) {
-    const size_t i = names.find(c);
-    if (i != std::string::npos) out.insert(out.end(), colours[i], colours[i] + 3);
-  }
-  return out;
-}
-
 TEST(DibDecoder, DecodesEveryAcceptedKind) {
   for (const DibSample& sample : DibSamples()) {
     SCOPED_TRACE(sample.name);
@@ -140,102 +127,14 @@ TEST(DibDecoder, AcceptsRleThatFillsEveryRowWithoutEndOfBitmap) {
 // deltas clipped at the row's end, and an end of line or delta that leaves the last row, or a
 // file that ends, ending the decoding with the pixels not reached black.
 TEST(DibDecoder, DecodesRunLengthAsGdiDoes) {
-  const struct {
-    const char* name;
-    uint32_t compression;
-    int32_t width;
-    int32_t height;
-    Bytes stream;
-    const char* pixels;  // Letters()
-  } cases[] = {
-      // ImageMagick ends each row of an odd width with one pixel too many, in an encoded run;
-      // another encoder might put it in an absolute run.
-      {"odd width, extra pixel in an encoded run",
-       kRle8,
-       3,
-       2,
-       {1, 1, 1, 2, 2, 3, 0, 0, 4, 2, 0, 0, 0, 1},
-       "RGB GGG"},
-      {"odd width, extra pixel in an absolute run",
-       kRle8,
-       3,
-       2,
-       {0, 4, 1, 2, 3, 1, 0, 0, 0, 4, 3, 3, 3, 3, 0, 0, 0, 1},
-       "RGB BBB"},
-      {"RLE8 run past the row", kRle8, 5, 3, {6, 1, 0, 1}, "RRRRR KKKKK KKKKK"},
-      {"RLE8 run past the row after others", kRle8, 5, 3, {3, 1, 3, 2, 0, 1}, "RRRGG KKKKK KKKKK"},
-      {"RLE8 runs at the row's end are dropped",
-       kRle8,
-       5,
-       3,
-       {6, 1, 2, 2, 0, 0, 1, 3, 0, 1},
-       "RRRRR BKKKK KKKKK"},
-      {"RLE4 run past the row", kRle4, 5, 3, {6, 0x12, 0, 1}, "RGRGR KKKKK KKKKK"},
-      {"RLE8 absolute run past the row, its bytes and pad consumed",
-       kRle8,
-       5,
-       3,
-       {0, 7, 1, 2, 3, 1, 2, 3, 1, 0, 0, 0, 2, 3, 0, 1},
-       "RGBRG BBKKK KKKKK"},
-      {"RLE4 absolute run past the row, its bytes and pad consumed",
-       kRle4,
-       5,
-       3,
-       {0, 6, 0x12, 0x31, 0x23, 0, 0, 0, 1, 0x33, 0, 1},
-       "RGBRG BKKKK KKKKK"},
-      {"delta past the row stops at its end",
-       kRle8,
-       5,
-       3,
-       {2, 1, 0, 2, 4, 0, 1, 2, 0, 0, 1, 3, 0, 1},
-       "RRKKK BKKKK KKKKK"},
-      {"delta past the row and up",
-       kRle8,
-       5,
-       3,
-       {0, 2, 9, 1, 1, 2, 0, 0, 1, 3, 0, 1},
-       "KKKKK KKKKK BKKKK"},
-      {"delta past the last row ends the decoding",
-       kRle8,
-       5,
-       3,
-       {1, 1, 0, 2, 1, 5, 1, 2, 0, 1},
-       "RKKKK KKKKK KKKKK"},
-      {"delta to just past the last row ends the decoding",
-       kRle8,
-       5,
-       3,
-       {1, 1, 0, 2, 0, 3, 1, 2, 0, 1},
-       "RKKKK KKKKK KKKKK"},
-      {"end of line after the last row ends the decoding",
-       kRle8,
-       5,
-       3,
-       {5, 1, 0, 0, 5, 2, 0, 0, 5, 3, 0, 0, 0, 0, 1, 1, 0, 1},
-       "RRRRR GGGGG BBBBB"},
-      {"run after the last row is not read",
-       kRle8,
-       5,
-       3,
-       {5, 1, 0, 0, 5, 2, 0, 0, 5, 3, 0, 0, 1, 1},
-       "RRRRR GGGGG BBBBB"},
-      {"no end of bitmap", kRle8, 5, 3, {5, 1, 0, 0, 2, 2}, "RRRRR GGKKK KKKKK"},
-      {"RLE4, no end of bitmap", kRle4, 5, 3, {5, 0x11, 0, 0, 2, 0x22}, "RRRRR GGKKK KKKKK"},
-      {"no stream at all", kRle8, 5, 3, {}, "KKKKK KKKKK KKKKK"},
-      {"file ends inside an absolute run", kRle8, 5, 3, {1, 1, 0, 5, 2, 2}, "RKKKK KKKKK KKKKK"},
-      {"file ends inside a delta", kRle8, 5, 3, {1, 1, 0, 2, 1}, "RKKKK KKKKK KKKKK"},
-      {"file ends after half a code", kRle8, 5, 3, {1, 1, 3}, "RKKKK KKKKK KKKKK"},
-      {"file ends where a pad byte would be", kRle8, 5, 3, {0, 3, 1, 2, 3}, "RGBKK KKKKK KKKKK"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    DibFields fields = Palette8(c.width, c.height, c.compression, c.stream);
-    if (c.compression == kRle4) fields.bitsPerPixel = 4;
-    const Decoded d = Decode(BuildDib(fields));
+  for (const RleCase& rleCase : RleCases()) {
+    const DibSample sample = RleCaseSample(rleCase);
+    SCOPED_TRACE(sample.name);
+    const Decoded d = Decode(sample.file);
     ASSERT_TRUE(d.ok) << testing::PrintToString(d.failure);
-    EXPECT_EQ(c.width, d.width);
-    EXPECT_EQ(c.height, d.height);
-    EXPECT_EQ(Letters(c.pixels), d.pixels);
+    EXPECT_EQ(sample.width, d.width);
+    EXPECT_EQ(sample.height, d.height);
+    EXPECT_EQ(sample.pixels, d.pixels);
   }
 }
 
