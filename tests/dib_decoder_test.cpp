@@ -245,6 +245,17 @@ TEST(DibDecoder, RefusesWhatItCannotDecodeSafely) {
   }
 }
 
+// Each pixel of pixels is black or the pixel of full at the same place.
+void ExpectReachedOrBlack(const Bytes& full, const Bytes& pixels) {
+  ASSERT_EQ(full.size(), pixels.size());
+  for (size_t i = 0; i < pixels.size(); i += 3) {
+    const Bytes pixel(pixels.begin() + i, pixels.begin() + i + 3);
+    if (pixel != Bytes{0, 0, 0}) {
+      EXPECT_EQ(Bytes(full.begin() + i, full.begin() + i + 3), pixel) << "pixel " << i / 3;
+    }
+  }
+}
+
 // Every prefix of a good file: a cut in the headers is an unknown format, a cut in the colour
 // table or in uncompressed pixels a conversion error (only the last row's padding may go). A
 // run-length file cut in its stream decodes what the stream reached: each pixel is the full
@@ -270,13 +281,7 @@ TEST(DibDecoder, ShortenedFiles) {
       const Decoded d = Decode(Bytes(sample->file.begin(), sample->file.begin() + size));
       if (c.streamStart != 0 && size >= c.streamStart) {
         ASSERT_TRUE(d.ok) << testing::PrintToString(d.failure);
-        for (size_t i = 0; i < d.pixels.size(); i += 3) {
-          const Bytes pixel(d.pixels.begin() + i, d.pixels.begin() + i + 3);
-          const Bytes full(sample->pixels.begin() + i, sample->pixels.begin() + i + 3);
-          if (pixel != Bytes{0, 0, 0}) {
-            EXPECT_EQ(full, pixel) << "pixel " << i / 3;
-          }
-        }
+        ExpectReachedOrBlack(sample->pixels, d.pixels);
         continue;
       }
       const DibFailure expected = size == 0             ? DibFailure::kCannotRead
