@@ -1,6 +1,7 @@
 // The DIB decoder: parses the headers, checks every size and offset against the bytes it was
 // given, and converts the pixel data (1, 4, 8, 16, 24, 32 bits per pixel, RLE4, RLE8) into
-// packed R,G,B rows, bottom row first. Anything it cannot do safely it refuses.
+// packed R,G,B rows, bottom row first. Run-length streams are read as GDI reads them; a file
+// that cannot hold its image is refused before any pixel block is allocated.
 #include "render/dib_decoder.h"
 
 #include <stdio.h>
@@ -9,10 +10,26 @@
 
 namespace {
 
+const uint8_t kFileType[2] = {'B', 'M'};  // the first two bytes of a file with a file header
 const size_t kFileHeaderBytes = 14;
-const size_t kPixelOffsetField = 10;  // byte of the file header holding the pixel data offset
+const size_t kPixelOffsetField = 10;  // file header: 32-bit offset of the pixel data
+
+// Bitmap header fields, by byte offset from the start of the header. The core header has
+// 16-bit width and height; the information header has 32-bit ones and more fields.
+const size_t kHeaderSizeField = 0;
+const size_t kCoreWidthField = 4;
+const size_t kCoreHeightField = 6;
+const size_t kCoreBitsPerPixelField = 10;
+const size_t kInfoWidthField = 4;
+const size_t kInfoHeightField = 8;
+const size_t kInfoBitsPerPixelField = 14;
+const size_t kInfoCompressionField = 16;
+const size_t kInfoColoursUsedField = 32;
+
 const uint32_t kCoreHeaderBytes = 12;
 const uint32_t kInfoHeaderBytes = 40;
+const uint32_t kCoreEntryBytes = 3;  // colour table entry: B,G,R
+const uint32_t kInfoEntryBytes = 4;  // colour table entry: B,G,R,reserved
 
 const uint32_t kCompressionNone = 0;
 const uint32_t kCompressionRle8 = 1;
@@ -35,6 +52,15 @@ struct DibLayout {
   size_t dataSize;                         // bytes
 };
 
+// What the bitmap header says, before any of it is checked against the file.
+struct DibHeader {
+  size_t start;          // byte offset of the bitmap header in the file
+  uint32_t bytes;        // kCoreHeaderBytes or kInfoHeaderBytes
+  uint32_t coloursUsed;  // 0: as many as the depth has
+  uint32_t entryBytes;   // kCoreEntryBytes or kInfoEntryBytes
+  bool hasFileHeader;    // "BM": the pixel data's offset is in the file header
+};
+
 uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 uint32_t ReadU32(const uint8_t* p) {
@@ -55,70 +81,104 @@ bool IsAcceptedEncoding(uint32_t bitsPerPixel, uint32_t compression) {
   }
 }
 
-// Reads the headers and the colour table and locates the pixel data.
-DibFailure ParseLayout(const uint8_t* bytes, size_t size, DibLayout* layout) {
+// Finds the bitmap header and reads its size, dimensions, depth and compression.
+DibFailure ReadHeader(const uint8_t* bytes, size_t size, DibHeader* header, DibLayout* layout) {
   if (size == 0) return DibFailure::kCannotRead;
-  const bool hasFileHeader = size >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
-  const size_t headerStart = hasFileHeader ? kFileHeaderBytes : 0;
-  if (size < headerStart + 4) return DibFailure::kUnknownFormat;
-  const uint32_t headerBytes = ReadU32(bytes + headerStart);
-  if (headerBytes != kCoreHeaderBytes && headerBytes != kInfoHeaderBytes) {
+  header->hasFileHeader = size >= 2 && memcmp(bytes, kFileType, 2) == 0;
+  header->start = header->hasFileHeader ? kFileHeaderBytes : 0;
+  if (size < header->start + 4) return DibFailure::kUnknownFormat;
+  const uint8_t* h = bytes + header->start;
+  header->bytes = ReadU32(h + kHeaderSizeField);
+  if (header->bytes != kCoreHeaderBytes && header->bytes != kInfoHeaderBytes) {
     return DibFailure::kUnknownFormat;
   }
-  if (size - headerStart < headerBytes) return DibFailure::kUnknownFormat;
-
-  const uint8_t* header = bytes + headerStart;
-  uint32_t coloursUsed = 0;
-  uint32_t paletteEntryBytes = 0;
-  if (headerBytes == kCoreHeaderBytes) {
-    layout->width = ReadU16(header + 4);
-    layout->height = ReadU16(header + 6);
-    layout->bitsPerPixel = ReadU16(header + 10);
+  if (size - header->start < header->bytes) return DibFailure::kUnknownFormat;
+  if (header->bytes == kCoreHeaderBytes) {
+    layout->width = ReadU16(h + kCoreWidthField);
+    layout->height = ReadU16(h + kCoreHeightField);
+    layout->bitsPerPixel = ReadU16(h + kCoreBitsPerPixelField);
     layout->compression = kCompressionNone;
-    paletteEntryBytes = 3;
+    header->coloursUsed = 0;
+    header->entryBytes = kCoreEntryBytes;
   } else {
-    layout->width = static_cast<int32_t>(ReadU32(header + 4));
-    layout->height = static_cast<int32_t>(ReadU32(header + 8));
-    layout->bitsPerPixel = ReadU16(header + 14);
-    layout->compression = ReadU32(header + 16);
-    coloursUsed = ReadU32(header + 32);
-    paletteEntryBytes = 4;
+    layout->width = static_cast<int32_t>(ReadU32(h + kInfoWidthField));
+    layout->height = static_cast<int32_t>(ReadU32(h + kInfoHeightField));
+    layout->bitsPerPixel = ReadU16(h + kInfoBitsPerPixelField);
+    layout->compression = ReadU32(h + kInfoCompressionField);
+    header->coloursUsed = ReadU32(h + kInfoColoursUsedField);
+    header->entryBytes = kInfoEntryBytes;
   }
-  if (!IsAcceptedEncoding(layout->bitsPerPixel, layout->compression)) {
+  return DibFailure::kNone;
+}
+
+// Refuses what cannot be decoded at all, and a pixel block over the bound.
+DibFailure CheckImage(const DibLayout& layout) {
+  if (!IsAcceptedEncoding(layout.bitsPerPixel, layout.compression)) {
     return DibFailure::kConversion;
   }
   // Top-down files (negative height) are not supported, and an empty image is no image.
-  if (layout->width <= 0 || layout->height <= 0) return DibFailure::kConversion;
-  if (uint64_t{3} * static_cast<uint64_t>(layout->width) * static_cast<uint64_t>(layout->height) >
+  if (layout.width <= 0 || layout.height <= 0) return DibFailure::kConversion;
+  if (uint64_t{3} * static_cast<uint64_t>(layout.width) * static_cast<uint64_t>(layout.height) >
       kMaxDibPixelBytes) {
     return DibFailure::kOutOfMemory;
   }
+  return DibFailure::kNone;
+}
 
+// Reads the colour table and locates the pixel data behind it.
+DibFailure ReadColoursAndData(const uint8_t* bytes, size_t size, const DibHeader& header,
+                              DibLayout* layout) {
   // Depths up to 8 bits look colours up; deeper ones may carry a table they do not use.
-  uint64_t tableEntries = coloursUsed;
+  uint64_t tableEntries = header.coloursUsed;
   uint64_t paletteEntries = 0;
   if (layout->bitsPerPixel <= 8) {
     const uint32_t maxEntries = 1u << layout->bitsPerPixel;
-    if (coloursUsed > maxEntries) return DibFailure::kConversion;
-    if (coloursUsed == 0) tableEntries = maxEntries;
+    if (header.coloursUsed > maxEntries) return DibFailure::kConversion;
+    if (header.coloursUsed == 0) tableEntries = maxEntries;
     paletteEntries = tableEntries;
   }
-  const uint64_t tableStart = headerStart + headerBytes;
-  const uint64_t paletteEnd = tableStart + paletteEntries * paletteEntryBytes;
-  const uint64_t tableEnd = tableStart + tableEntries * paletteEntryBytes;
+  const uint64_t tableStart = header.start + header.bytes;
+  const uint64_t paletteEnd = tableStart + paletteEntries * header.entryBytes;
   if (paletteEnd > size) return DibFailure::kConversion;
   memset(layout->palette, 0, sizeof layout->palette);
   for (uint64_t i = 0; i < paletteEntries; ++i) {
-    const uint8_t* entry = bytes + tableStart + i * paletteEntryBytes;  // B,G,R[,reserved]
+    const uint8_t* entry = bytes + tableStart + i * header.entryBytes;  // B,G,R[,reserved]
     layout->palette[i][0] = entry[2];
     layout->palette[i][1] = entry[1];
     layout->palette[i][2] = entry[0];
   }
-
-  const uint64_t dataStart = hasFileHeader ? ReadU32(bytes + kPixelOffsetField) : tableEnd;
+  const uint64_t tableEnd = tableStart + tableEntries * header.entryBytes;
+  const uint64_t dataStart = header.hasFileHeader ? ReadU32(bytes + kPixelOffsetField) : tableEnd;
   if (dataStart < paletteEnd || dataStart > size) return DibFailure::kConversion;
   layout->data = bytes + dataStart;
   layout->dataSize = size - static_cast<size_t>(dataStart);
+  return DibFailure::kNone;
+}
+
+uint64_t RowBits(const DibLayout& layout) {
+  return static_cast<uint64_t>(layout.width) * layout.bitsPerPixel;
+}
+
+uint64_t RowStride(const DibLayout& layout) { return (RowBits(layout) + 31) / 32 * 4; }
+
+// Whether every row of an uncompressed image is in the file. The last row's padding may be
+// missing; its pixels may not.
+bool HoldsEveryRow(const DibLayout& layout) {
+  const uint64_t needed = RowStride(layout) * (layout.height - 1) + (RowBits(layout) + 7) / 8;
+  return needed <= layout.dataSize;
+}
+
+// Reads the headers and the colour table, locates the pixel data, and refuses an
+// uncompressed image whose rows the file cannot hold, all before any pixel block exists.
+DibFailure ParseLayout(const uint8_t* bytes, size_t size, DibLayout* layout) {
+  DibHeader header;
+  DibFailure failure = ReadHeader(bytes, size, &header, layout);
+  if (failure == DibFailure::kNone) failure = CheckImage(*layout);
+  if (failure == DibFailure::kNone) failure = ReadColoursAndData(bytes, size, header, layout);
+  if (failure != DibFailure::kNone) return failure;
+  if (layout->compression == kCompressionNone && !HoldsEveryRow(*layout)) {
+    return DibFailure::kConversion;
+  }
   return DibFailure::kNone;
 }
 
@@ -161,81 +221,102 @@ void ConvertRow(const DibLayout& layout, const uint8_t* src, uint8_t* dst) {
   }
 }
 
-DibFailure DecodeUncompressed(const DibLayout& layout, uint8_t* pixels) {
-  const uint64_t bitsPerRow = static_cast<uint64_t>(layout.width) * layout.bitsPerPixel;
-  const uint64_t stride = (bitsPerRow + 31) / 32 * 4;  // rows are padded to 4 bytes
-  // The last row's padding may be missing; its pixels may not.
-  const uint64_t needed = stride * (layout.height - 1) + (bitsPerRow + 7) / 8;
-  if (needed > layout.dataSize) return DibFailure::kConversion;
+// Every row is in the file: ParseLayout has checked.
+void DecodeUncompressed(const DibLayout& layout, uint8_t* pixels) {
+  const uint64_t stride = RowStride(layout);
   const size_t rowBytes = static_cast<size_t>(layout.width) * 3;
   for (int32_t y = 0; y < layout.height; ++y) {
     ConvertRow(layout, layout.data + y * stride, pixels + y * rowBytes);
   }
-  return DibFailure::kNone;
 }
 
-// Colour index of pixel i of a run stored as it is; RLE4 holds two pixels in each byte.
-uint8_t StoredIndex(const uint8_t* run, int i, bool nibbles) {
-  if (!nibbles) return run[i];
-  const uint8_t pair = run[i >> 1];
-  return i & 1 ? pair & 0x0F : pair >> 4;
+// Where a run-length stream has got to: its next code, and the pixel that code writes first.
+// x runs from 0 to width (past the row's last pixel), y from 0 to height (past the last row).
+struct RleCursor {
+  const uint8_t* next;
+  const uint8_t* end;  // of the file
+  int32_t x;
+  int32_t y;
+};
+
+// How many of n pixels from the cursor on are inside the row; the rest are clipped, as
+// GDI clips them (a run never wraps into the next row).
+int PixelsInRow(const DibLayout& layout, const RleCursor& at, int n) {
+  return n < layout.width - at.x ? n : layout.width - at.x;
 }
 
-// Colour index of pixel i of a repeated run: RLE4 alternates the two nibbles of its byte.
-uint8_t RepeatedIndex(uint8_t colours, int i, bool nibbles) {
-  if (!nibbles) return colours;
-  return i & 1 ? colours & 0x0F : colours >> 4;
+uint8_t* PixelAt(const DibLayout& layout, uint8_t* pixels, const RleCursor& at) {
+  return pixels + (static_cast<size_t>(at.y) * layout.width + at.x) * 3;
 }
 
-// Run-length encoded pixels. Pixels the stream skips (delta, end of line, end of bitmap)
-// stay black. A run or move past the end of a row or past the last row, and a stream that
-// stops before the image is complete, are refused.
-DibFailure DecodeRunLength(const DibLayout& layout, uint8_t* pixels) {
+// An encoded run: count pixels of the colour in colours; RLE4 alternates its two nibbles.
+void PaintEncodedRun(const DibLayout& layout, uint8_t* pixels, RleCursor* at, int count,
+                     uint8_t colours) {
+  const int n = PixelsInRow(layout, *at, count);
+  uint8_t* dst = PixelAt(layout, pixels, *at);
   const bool nibbles = layout.compression == kCompressionRle4;
-  const int32_t width = layout.width;
-  const int32_t height = layout.height;
-  const uint8_t* p = layout.data;
-  const uint8_t* const end = layout.data + layout.dataSize;
-  int32_t x = 0;
-  int32_t y = 0;
-  while (end - p >= 2) {
-    const uint8_t count = p[0];
-    const uint8_t code = p[1];
-    p += 2;
-    const uint8_t* run = nullptr;  // an absolute run's pixels, as stored
-    int runLength = 0;             // pixels
-    if (count > 0) {               // count pixels repeating the colour(s) in code
-      runLength = count;
-    } else if (code == kRleEndOfLine) {
-      if (y >= height) return DibFailure::kConversion;
-      x = 0;
-      ++y;
-      continue;
-    } else if (code == kRleEndOfBitmap) {
-      return DibFailure::kNone;
-    } else if (code == kRleDelta) {
-      if (end - p < 2) return DibFailure::kConversion;
-      if (p[0] > width - x || p[1] > height - y) return DibFailure::kConversion;
-      x += p[0];
-      y += p[1];
-      p += 2;
-      continue;
-    } else {  // absolute run: code pixels stored as they are, padded to a 16-bit boundary
-      const ptrdiff_t runBytes = nibbles ? (code + 1) / 2 : code;
-      if (end - p < runBytes) return DibFailure::kConversion;
-      run = p;
-      runLength = code;
-      p += runBytes + (runBytes & 1 && end - p > runBytes ? 1 : 0);
-    }
-    if (y >= height || runLength > width - x) return DibFailure::kConversion;
-    uint8_t* dst = pixels + (static_cast<size_t>(y) * width + x) * 3;
-    for (int i = 0; i < runLength; ++i, dst += 3) {
-      const uint8_t index = run ? StoredIndex(run, i, nibbles) : RepeatedIndex(code, i, nibbles);
-      memcpy(dst, layout.palette[index], 3);
-    }
-    x += runLength;
+  const uint8_t first = nibbles ? colours >> 4 : colours;
+  const uint8_t second = nibbles ? colours & 0x0F : colours;
+  for (int i = 0; i < n; ++i, dst += 3) memcpy(dst, layout.palette[i & 1 ? second : first], 3);
+  at->x += n;
+}
+
+// An absolute run: count pixels stored as they are (RLE4: two a byte), padded to a 16-bit
+// boundary. Its bytes are consumed in full even where its pixels are clipped. False when the
+// file ends inside the run.
+bool PaintAbsoluteRun(const DibLayout& layout, uint8_t* pixels, RleCursor* at, int count) {
+  const bool nibbles = layout.compression == kCompressionRle4;
+  const ptrdiff_t runBytes = nibbles ? (count + 1) / 2 : count;
+  const ptrdiff_t left = at->end - at->next;
+  if (left < runBytes) return false;
+  const uint8_t* run = at->next;
+  const int n = PixelsInRow(layout, *at, count);
+  uint8_t* dst = PixelAt(layout, pixels, *at);
+  for (int i = 0; i < n; ++i, dst += 3) {
+    const uint8_t index = !nibbles ? run[i] : i & 1 ? run[i >> 1] & 0x0F : run[i >> 1] >> 4;
+    memcpy(dst, layout.palette[index], 3);
   }
-  return y >= height ? DibFailure::kNone : DibFailure::kConversion;
+  at->x += n;
+  const ptrdiff_t padded = runBytes + (runBytes & 1);
+  at->next += padded < left ? padded : left;  // a missing pad byte just ends the stream
+  return true;
+}
+
+// A delta: right and up by the next two bytes, stopping at the row's end. False when the
+// file ends inside the code.
+bool MoveByDelta(const DibLayout& layout, RleCursor* at) {
+  if (at->end - at->next < 2) return false;
+  const int right = at->next[0];
+  const int up = at->next[1];
+  at->next += 2;
+  at->x += PixelsInRow(layout, *at, right);
+  at->y += up < layout.height - at->y ? up : layout.height - at->y;
+  return true;
+}
+
+// Run-length encoded pixels, decoded as GDI decodes them. Pixels the stream never reaches
+// (skipped by a delta, an end of line or the end of the bitmap, or left when the file ends)
+// stay black. Runs and deltas are clipped at the row's end; an end of line or a delta that
+// leaves the last row, an end of the bitmap, and the end of the file all end the decoding.
+void DecodeRunLength(const DibLayout& layout, uint8_t* pixels) {
+  RleCursor at = {layout.data, layout.data + layout.dataSize, 0, 0};
+  while (at.y < layout.height && at.end - at.next >= 2) {
+    const uint8_t count = at.next[0];
+    const uint8_t code = at.next[1];
+    at.next += 2;
+    if (count > 0) {
+      PaintEncodedRun(layout, pixels, &at, count, code);
+    } else if (code == kRleEndOfLine) {
+      at.x = 0;
+      ++at.y;
+    } else if (code == kRleEndOfBitmap) {
+      return;
+    } else if (code == kRleDelta) {
+      if (!MoveByDelta(layout, &at)) return;
+    } else if (!PaintAbsoluteRun(layout, pixels, &at, code)) {
+      return;
+    }
+  }
 }
 
 void FreeImage(ImageRGB* image) {
@@ -266,11 +347,10 @@ ImageRGB* DecodeDib(const uint8_t* bytes, size_t size, DibFailure* failure) {
     *failure = DibFailure::kOutOfMemory;
     return nullptr;
   }
-  *failure = runLength ? DecodeRunLength(layout, image->pixels)
-                       : DecodeUncompressed(layout, image->pixels);
-  if (*failure != DibFailure::kNone) {
-    FreeImage(image);
-    return nullptr;
+  if (runLength) {
+    DecodeRunLength(layout, image->pixels);
+  } else {
+    DecodeUncompressed(layout, image->pixels);
   }
   return image;
 }

@@ -1,9 +1,10 @@
-// Reading a DIB file whole: a growing buffer filled with fread until the end of the file,
-// bounded by kMaxDibFileBytes, then handed to the decoder and released.
+// Reading a DIB file whole: a regular file only, into a growing buffer filled with fread until
+// the end of the file, bounded by kMaxDibFileBytes, then handed to the decoder and released.
 #include "render/dib_file.h"
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -34,10 +35,17 @@ DibFailure ReadWholeStream(FILE* file, uint8_t** bytes, size_t* size) {
   return DibFailure::kNone;
 }
 
+// Checked before any open: opening a FIFO blocks until a writer comes, and a directory, device
+// or socket holds no image.
+bool IsRegularFile(const char* path) {
+  struct stat info;
+  return stat(path, &info) == 0 && S_ISREG(info.st_mode);
+}
+
 }  // namespace
 
 ImageRGB* DecodeDibFile(const char* path, DibFailure* failure) {
-  FILE* file = path ? fopen(path, "rb") : nullptr;
+  FILE* file = path && IsRegularFile(path) ? fopen(path, "rb") : nullptr;
   if (!file) {
     *failure = DibFailure::kCannotRead;
     return nullptr;

@@ -8,6 +8,7 @@
 const uint64_t kMaxDibFileBytes = kMaxDibPixelBytes / 3 * 4 + (uint64_t{1} << 20);
 
 // Reads the file at path (binary) and decodes it. Returns the image, or null with the reason
-// in *failure: kCannotRead when the file cannot be opened or read or is empty, kOutOfMemory
+// in *failure: kCannotRead when the path is not a regular file (checked before it is opened,
+// so that a FIFO never blocks), cannot be opened or read, or is empty; kOutOfMemory
 // when it is larger than kMaxDibFileBytes or memory runs out, else the decoder's reason.
 ImageRGB* DecodeDibFile(const char* path, DibFailure* failure);

@@ -4,6 +4,7 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include "render/dib_reader.h"
 #include "render/message_box.h"
@@ -50,10 +51,16 @@ void FreeImage(ImageRGB* image) {
 
 ImageRGB* ReadImageFile(const char* path) {
   if (!path) return nullptr;
-  // A file that cannot be opened is left to the caller's own message.
-  FILE* probe = fopen(path, "r");
-  if (!probe) return nullptr;
-  fclose(probe);
+  // A file that is missing or cannot be opened is left to the caller's own message. Only a
+  // regular file is opened here, since opening a FIFO blocks; anything else that exists goes
+  // to the reader, which refuses it at once with its own box.
+  struct stat info;
+  if (stat(path, &info) != 0) return nullptr;
+  if (S_ISREG(info.st_mode)) {
+    FILE* probe = fopen(path, "r");
+    if (!probe) return nullptr;
+    fclose(probe);
+  }
   return ReadDibFile(path);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,8 @@
 #include "tests/dib_fixtures.h"
 
 namespace {
+
+const int kToolSeconds = 10;
 
 struct ToolRun {
   int status;  // exit status
@@ -50,10 +53,11 @@ class Bmp2PpmTest : public testing::Test {
     fclose(file);
   }
 
-  // Runs the tool on path; the folder is our own, so its name needs no more than quotes.
+  // Runs the tool on path, for kToolSeconds at most (timeout's status 124 says it blocked); the
+  // folder is our own, so its name needs no more than quotes.
   ToolRun Run(const std::string& path) const {
-    const std::string command = std::string("'") + BMP2PPM_PATH + "' '" + path + "' >'" + folder_ +
-                                "/out' 2>'" + folder_ + "/err'";
+    const std::string command = "timeout " + std::to_string(kToolSeconds) + " '" + BMP2PPM_PATH +
+                                "' '" + path + "' >'" + folder_ + "/out' 2>'" + folder_ + "/err'";
     const int status = system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadWhole(folder_ + "/out"),
             ReadWhole(folder_ + "/err")};
@@ -82,20 +86,25 @@ TEST_F(Bmp2PpmTest, WritesTheImageTopRowFirst) {
 TEST_F(Bmp2PpmTest, RefusalWritesTheReadersMessageAndExitsOne) {
   DibFields header108;
   header108.headerBytes = 108;
+  enum Kind { kMissing, kFile, kFifo };
   const struct {
     const char* name;
-    bool write;
+    Kind kind;
     Bytes file;
     std::string message;
   } cases[] = {
-      {"missing", false, {}, "Failed to open DIB file " + Input() + ".\n"},
-      {"empty", true, {}, "Failed to open DIB file " + Input() + ".\n"},
-      {"108-byte header", true, BuildDib(header108), "Unknown DIB file format."},
+      {"missing", kMissing, {}, "Failed to open DIB file " + Input() + ".\n"},
+      {"empty", kFile, {}, "Failed to open DIB file " + Input() + ".\n"},
+      {"108-byte header", kFile, BuildDib(header108), "Unknown DIB file format."},
+      {"FIFO, refused without blocking", kFifo, {}, "Failed to open DIB file " + Input() + ".\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     remove(Input().c_str());
-    if (c.write) WriteInput(c.file);
+    if (c.kind == kFile) WriteInput(c.file);
+    if (c.kind == kFifo) {
+      ASSERT_EQ(0, mkfifo(Input().c_str(), 0600));
+    }
     const ToolRun run = Run(Input());
     EXPECT_EQ(1, run.status);
     EXPECT_EQ("", run.out);

@@ -67,6 +67,14 @@ DibFields Palette8(int32_t width, int32_t height, uint32_t compression, Bytes pi
 const uint32_t kRle8 = 1;
 const uint32_t kRle4 = 2;
 
+const DibSample* FindSample(const std::string& name) {
+  static const std::vector<DibSample> samples = DibSamples();
+  for (const DibSample& sample : samples) {
+    if (sample.name == name) return &sample;
+  }
+  return nullptr;
+}
+
 TEST(DibDecoder, DecodesEveryAcceptedKind) {
   for (const DibSample& sample : DibSamples()) {
     SCOPED_TRACE(sample.name);
@@ -113,6 +121,21 @@ TEST(DibDecoder, AcceptsRleThatFillsEveryRowWithoutEndOfBitmap) {
   const Decoded d = Decode(BuildDib(Palette8(2, 2, kRle8, {2, 1, 0, 0, 2, 3, 0, 0})));
   ASSERT_TRUE(d.ok) << testing::PrintToString(d.failure);
   EXPECT_EQ((Bytes{255, 0, 0, 255, 0, 0, 0, 0, 255, 0, 0, 255}), d.pixels);
+}
+
+// Run-length streams read as GDI reads them, which is how Windows reads the sheet: runs and
+// deltas clipped at the row's end, and an end of line or delta that leaves the last row, or a
+// file that ends, ending the decoding with the pixels not reached black.
+TEST(DibDecoder, DecodesRunLengthAsGdiDoes) {
+  for (const RleCase& rleCase : RleCases()) {
+    const DibSample sample = RleCaseSample(rleCase);
+    SCOPED_TRACE(sample.name);
+    const Decoded d = Decode(sample.file);
+    ASSERT_TRUE(d.ok) << testing::PrintToString(d.failure);
+    EXPECT_EQ(sample.width, d.width);
+    EXPECT_EQ(sample.height, d.height);
+    EXPECT_EQ(sample.pixels, d.pixels);
+  }
 }
 
 struct RefusalCase {
@@ -210,30 +233,6 @@ std::vector<RefusalCase> RefusalCases() {
   add("last pixel cut short", with(good, [](DibFields& f) { f.pixelData.resize(12 + 8); }),
       DibFailure::kConversion);
 
-  const struct {
-    const char* name;
-    uint32_t compression;
-    Bytes stream;  // on a 5 x 3 image
-  } rle[] = {
-      {"RLE8 run past the row", kRle8, {6, 1, 0, 1}},
-      {"RLE8 run past the row after others", kRle8, {3, 1, 3, 1, 0, 1}},
-      {"RLE4 run past the row", kRle4, {6, 0x12, 0, 1}},
-      {"RLE8 absolute run past the row", kRle8, {0, 6, 1, 1, 1, 1, 1, 1, 0, 1}},
-      {"RLE4 absolute run past the row", kRle4, {0, 6, 0x11, 0x11, 0x11, 0, 0, 1}},
-      {"delta past the row", kRle8, {2, 1, 0, 2, 4, 0, 0, 1}},
-      {"delta past the last row", kRle8, {0, 2, 0, 4, 0, 1}},
-      {"end of line past the last row", kRle8, {0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
-      {"run after the last row", kRle8, {0, 0, 0, 0, 0, 0, 1, 1, 0, 1}},
-      {"absolute run cut short", kRle8, {0, 5, 1, 1}},
-      {"delta cut short", kRle8, {0, 2, 1}},
-      {"stream ends before the image is complete", kRle8, {5, 1, 0, 0}},
-      {"no stream at all", kRle8, {}},
-  };
-  for (const auto& c : rle) {
-    DibFields fields = Palette8(5, 3, c.compression, c.stream);
-    if (c.compression == kRle4) fields.bitsPerPixel = 4;
-    add(c.name, fields, DibFailure::kConversion);
-  }
   return cases;
 }
 
@@ -246,35 +245,50 @@ TEST(DibDecoder, RefusesWhatItCannotDecodeSafely) {
   }
 }
 
-// Every prefix of a good file is refused: a cut in the headers as an unknown format, a cut
-// in the colour table or the pixels as a conversion error. Only the last row's padding may go.
-TEST(DibDecoder, RefusesEveryShortenedFile) {
+// Each pixel of pixels is black or the pixel of full at the same place.
+void ExpectReachedOrBlack(const Bytes& full, const Bytes& pixels) {
+  ASSERT_EQ(full.size(), pixels.size());
+  for (size_t i = 0; i < pixels.size(); i += 3) {
+    const Bytes pixel(pixels.begin() + i, pixels.begin() + i + 3);
+    if (pixel != Bytes{0, 0, 0}) {
+      EXPECT_EQ(Bytes(full.begin() + i, full.begin() + i + 3), pixel) << "pixel " << i / 3;
+    }
+  }
+}
+
+// Every prefix of a good file: a cut in the headers is an unknown format, a cut in the colour
+// table or in uncompressed pixels a conversion error (only the last row's padding may go). A
+// run-length file cut in its stream decodes what the stream reached: each pixel is the full
+// image's or black.
+TEST(DibDecoder, ShortenedFiles) {
   const struct {
     const char* sample;
     size_t lastRowPadding;  // bytes
     size_t headersEnd;      // where the bitmap header ends
-  } cases[] = {{"8 bpp", 1, 54},
-               {"24 bpp", 3, 54},
-               {"RLE8", 0, 54},
-               {"RLE4", 0, 54},
-               {"24 bpp, 12-byte header", 3, 26},
-               {"24 bpp, bare DIB", 3, 40}};
+    size_t streamStart;     // where a run-length stream begins; 0: uncompressed
+  } cases[] = {{"8 bpp", 1, 54, 0},
+               {"24 bpp", 3, 54, 0},
+               {"RLE8", 0, 54, 54 + 4 * 4},
+               {"RLE4", 0, 54, 54 + 16 * 4},
+               {"24 bpp, 12-byte header", 3, 26, 0},
+               {"24 bpp, bare DIB", 3, 40, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sample);
-    bool found = false;
-    for (const DibSample& sample : DibSamples()) {
-      if (sample.name != c.sample) continue;
-      found = true;
-      for (size_t size = 0; size + c.lastRowPadding < sample.file.size(); ++size) {
-        SCOPED_TRACE(size);
-        const Bytes cut(sample.file.begin(), sample.file.begin() + size);
-        const DibFailure expected = size == 0             ? DibFailure::kCannotRead
-                                    : size < c.headersEnd ? DibFailure::kUnknownFormat
-                                                          : DibFailure::kConversion;
-        EXPECT_EQ(expected, Decode(cut).failure);
+    const DibSample* sample = FindSample(c.sample);
+    ASSERT_NE(nullptr, sample);
+    for (size_t size = 0; size + c.lastRowPadding < sample->file.size(); ++size) {
+      SCOPED_TRACE(size);
+      const Decoded d = Decode(Bytes(sample->file.begin(), sample->file.begin() + size));
+      if (c.streamStart != 0 && size >= c.streamStart) {
+        ASSERT_TRUE(d.ok) << testing::PrintToString(d.failure);
+        ExpectReachedOrBlack(sample->pixels, d.pixels);
+        continue;
       }
+      const DibFailure expected = size == 0             ? DibFailure::kCannotRead
+                                  : size < c.headersEnd ? DibFailure::kUnknownFormat
+                                                        : DibFailure::kConversion;
+      EXPECT_EQ(expected, d.failure);
     }
-    EXPECT_TRUE(found);
   }
 }
 

@@ -148,6 +148,22 @@ DibSample Rle4Sample() {
           RgbBytes({R, G, B, R, G, /**/ B, B, K, R, G})};
 }
 
+const uint32_t kRle8 = 1;
+const uint32_t kRle4 = 2;
+
+// The colours of the run-length cases, by the letters that name them in RleCase::pixels.
+const char kRleLetters[] = "WRGBK";
+const DibColour kRleColours[] = {kWhite, kRed, kGreen, kBlue, kBlack};
+const size_t kRleTableEntries = 4;  // K is not in the table
+
+RleCase Rle8(const char* name, Bytes stream, const char* pixels, RleEnd end = RleEnd::kAtACode) {
+  return {name, kRle8, std::move(stream), pixels, end};
+}
+
+RleCase Rle4(const char* name, Bytes stream, const char* pixels, RleEnd end = RleEnd::kAtACode) {
+  return {name, kRle4, std::move(stream), pixels, end};
+}
+
 }  // namespace
 
 Bytes BuildDib(const DibFields& f) {
@@ -241,4 +257,66 @@ std::vector<DibSample> DibSamples() {
   samples.push_back(Rle8Sample());
   samples.push_back(Rle4Sample());
   return samples;
+}
+
+std::vector<RleCase> RleCases() {
+  const RleEnd kWithTheFile = RleEnd::kWithTheFile;
+  return {
+      // ImageMagick ends each row of an odd width with one pixel too many, in an encoded run;
+      // another encoder might put it in an absolute run.
+      Rle8("odd width, extra pixel in an encoded run", {1, 1, 1, 2, 2, 3, 0, 0, 4, 2, 0, 0, 0, 1},
+           "RGB GGG"),
+      Rle8("odd width, extra pixel in an absolute run",
+           {0, 4, 1, 2, 3, 1, 0, 0, 0, 4, 3, 3, 3, 3, 0, 0, 0, 1}, "RGB BBB"),
+      Rle8("RLE8 run past the row", {6, 1, 0, 1}, "RRRRR KKKKK KKKKK"),
+      Rle8("RLE8 run past the row after others", {3, 1, 3, 2, 0, 1}, "RRRGG KKKKK KKKKK"),
+      Rle8("RLE8 runs at the row's end are dropped", {6, 1, 2, 2, 0, 0, 1, 3, 0, 1},
+           "RRRRR BKKKK KKKKK"),
+      Rle4("RLE4 run past the row", {6, 0x12, 0, 1}, "RGRGR KKKKK KKKKK"),
+      Rle8("RLE8 absolute run past the row, its bytes and pad consumed",
+           {0, 7, 1, 2, 3, 1, 2, 3, 1, 0, 0, 0, 2, 3, 0, 1}, "RGBRG BBKKK KKKKK"),
+      Rle4("RLE4 absolute run past the row, its bytes and pad consumed",
+           {0, 6, 0x12, 0x31, 0x23, 0, 0, 0, 1, 0x33, 0, 1}, "RGBRG BKKKK KKKKK"),
+      Rle8("delta past the row stops at its end", {2, 1, 0, 2, 4, 0, 1, 2, 0, 0, 1, 3, 0, 1},
+           "RRKKK BKKKK KKKKK"),
+      Rle8("delta past the row and up", {0, 2, 9, 1, 1, 2, 0, 0, 1, 3, 0, 1}, "KKKKK KKKKK BKKKK"),
+      Rle8("delta past the last row ends the decoding", {1, 1, 0, 2, 1, 5, 1, 2, 0, 1},
+           "RKKKK KKKKK KKKKK"),
+      Rle8("delta to just past the last row ends the decoding", {1, 1, 0, 2, 0, 3, 1, 2, 0, 1},
+           "RKKKK KKKKK KKKKK"),
+      Rle8("end of line after the last row ends the decoding",
+           {5, 1, 0, 0, 5, 2, 0, 0, 5, 3, 0, 0, 0, 0, 1, 1, 0, 1}, "RRRRR GGGGG BBBBB"),
+      Rle8("run after the last row is not read", {5, 1, 0, 0, 5, 2, 0, 0, 5, 3, 0, 0, 1, 1},
+           "RRRRR GGGGG BBBBB"),
+      Rle8("no end of bitmap", {5, 1, 0, 0, 2, 2}, "RRRRR GGKKK KKKKK", kWithTheFile),
+      Rle4("RLE4, no end of bitmap", {5, 0x11, 0, 0, 2, 0x22}, "RRRRR GGKKK KKKKK", kWithTheFile),
+      Rle8("no stream at all", {}, "KKKKK KKKKK KKKKK", kWithTheFile),
+      Rle8("file ends inside an absolute run", {1, 1, 0, 5, 2, 2}, "RKKKK KKKKK KKKKK",
+           kWithTheFile),
+      Rle8("file ends inside a delta", {1, 1, 0, 2, 1}, "RKKKK KKKKK KKKKK", kWithTheFile),
+      Rle8("file ends after half a code", {1, 1, 3}, "RKKKK KKKKK KKKKK", kWithTheFile),
+      Rle8("file ends where a pad byte would be", {0, 3, 1, 2, 3}, "RGBKK KKKKK KKKKK",
+           kWithTheFile),
+  };
+}
+
+DibSample RleCaseSample(const RleCase& rleCase) {
+  DibFields fields;
+  fields.bitsPerPixel = rleCase.compression == kRle4 ? 4 : 8;
+  fields.compression = rleCase.compression;
+  fields.palette.assign(kRleColours, kRleColours + kRleTableEntries);
+  fields.coloursUsed = kRleTableEntries;
+  fields.pixelData = rleCase.stream;
+  std::vector<DibColour> colours;
+  fields.width = 0;
+  fields.height = 1;
+  for (char letter : rleCase.pixels) {
+    if (letter == ' ') {
+      ++fields.height;
+      continue;
+    }
+    if (fields.height == 1) ++fields.width;
+    colours.push_back(kRleColours[std::string(kRleLetters).find(letter)]);
+  }
+  return {rleCase.name, BuildDib(fields), fields.width, fields.height, RgbBytes(colours)};
 }

@@ -1,6 +1,7 @@
 // BMP files built in memory for the decoder's tests, the fuzzer's seed corpus and the
-// benchmark: a writer for any header, depth and pixel data, and a set of small sample files
-// of every accepted kind together with the pixels the decoder must give for each.
+// benchmark: a writer for any header, depth and pixel data, a set of small sample files of
+// every accepted kind, and run-length streams at the edges of the format, each together with
+// the pixels the decoder must give for it.
 #pragma once
 
 #include <stdint.h>
@@ -49,3 +50,27 @@ struct DibSample {
 // One small file of each accepted kind: every depth, both headers, a bare DIB, colours-used,
 // a gap before the pixels, RLE4 and RLE8 with each of their codes.
 std::vector<DibSample> DibSamples();
+
+// Where a run-length stream's decoding ends: at a code (end of bitmap, or an end of line or
+// delta that leaves the last row), or because the file ends first.
+enum class RleEnd { kAtACode, kWithTheFile };
+
+// A run-length stream on an image of a few pixels whose colour table is white, red, green,
+// blue, with the pixels GDI gives for it: one letter a pixel (W, R, G, B, and K for black, a
+// pixel the stream never reaches), bottom row first, a space between rows. The letters give
+// the image's size.
+struct RleCase {
+  std::string name;
+  uint32_t compression;  // 1: RLE8, 2: RLE4
+  Bytes stream;
+  std::string pixels;
+  RleEnd end;
+};
+
+// Runs and absolute runs past the row's end, ImageMagick's rows of odd widths, deltas past
+// the row and past the last row, an end of line after the last row, streams without an end of
+// bitmap and files that end inside a code.
+std::vector<RleCase> RleCases();
+
+// The case as a file with its expected pixels.
+DibSample RleCaseSample(const RleCase& rleCase);

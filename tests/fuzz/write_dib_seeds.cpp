@@ -1,8 +1,9 @@
-// Writes the decoder's sample files (tests/dib_fixtures.h) into a folder, one file each, as
-// the fuzzer's seed corpus: write_dib_seeds DIR.
+// Writes the decoder's sample files and run-length cases (tests/dib_fixtures.h) into a folder,
+// one file each, as the fuzzer's seed corpus: write_dib_seeds DIR.
 #include <stdio.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/dib_fixtures.h"
 
@@ -11,8 +12,10 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: write_dib_seeds DIR\n");
     return 2;
   }
+  std::vector<DibSample> samples = DibSamples();
+  for (const RleCase& rleCase : RleCases()) samples.push_back(RleCaseSample(rleCase));
   int index = 0;
-  for (const DibSample& sample : DibSamples()) {
+  for (const DibSample& sample : samples) {
     const std::string path = std::string(argv[1]) + "/seed" + std::to_string(index++) + ".bmp";
     FILE* file = fopen(path.c_str(), "wb");
     if (!file || fwrite(sample.file.data(), 1, sample.file.size(), file) != sample.file.size()) {
