@@ -361,6 +361,7 @@ std::string DibFailureMessage(DibFailure failure, const char* path) {
       return std::string();
     case DibFailure::kCannotRead: {
       // The path is an argument, never part of the format.
+      // Kept: the text ends with a line feed, as the platform's reader has always written it.
       const char* const format = "Failed to open DIB file %s.\n";
       const char* const shownPath = path ? path : "";
       const int length = snprintf(nullptr, 0, format, shownPath);
