@@ -1,4 +1,4 @@
-// Linux backend: MessageBoxA and MessageBoxW over SDL's message box. OK or Yes and No buttons,
+// Linux backend: MessageBoxW over SDL's message box. OK or Yes and No buttons,
 // Return choosing OK or Yes and Escape choosing OK or No; the Windows-1250 or UTF-16 caption
 // and text are shown as UTF-8. A box that cannot be shown answers 0, as on Windows.
 #include <stdio.h>
@@ -87,11 +87,6 @@ int ShowBox(const std::string& caption, const std::string& text, UINT type) {
 }  // namespace
 
 extern "C" {
-
-int WINAPI MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
-  return ShowBox(Utf8FromWindows1250(caption != nullptr ? caption : "Error"),
-                 Utf8FromWindows1250(text), type);
-}
 
 int WINAPI MessageBoxW(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
   return ShowBox(caption != nullptr ? Utf8FromUtf16(caption) : std::string("Error"),

@@ -1,6 +1,6 @@
 // Linux backend: SIGINT, SIGTERM and SIGHUP end the program the way closing its window does.
 // The handler only notes the signal and stops a message box's helper process; PeekMessageA
-// turns the note into WM_CLOSE, and MessageBoxA ends the program itself while a box waits.
+// turns the note into WM_CLOSE, and MessageBoxW ends the program itself while a box waits.
 #include <errno.h>
 #include <pthread.h>
 #include <signal.h>

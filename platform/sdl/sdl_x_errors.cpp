@@ -21,7 +21,7 @@ pid_t programProcess = 0;  // a forked child (SDL's box helper) inherits the han
 // Xlib calls this with its display lock held: it must not call Xlib again, so it only notes.
 // SDL's own handler restores the display mode from here and deadlocks on that lock.
 // A box helper with an error on its own connection ends at once, as Xlib's own handler would
-// end it: SDL then reports the box as failed, and MessageBoxA tries again.
+// end it: SDL then reports the box as failed, and MessageBoxW tries again.
 int OnXError(Display*, XErrorEvent*) {
   if (getpid() != programProcess) _exit(kFaultExitCode);
   if (!faultNoted.exchange(true)) alarm(kFaultSeconds);

@@ -69,25 +69,28 @@ void AnswerBox(const std::string& tag, const std::string& key, std::string* seen
 // A real box, answered from the keyboard; its title shows that the caption reached X as UTF-8.
 TEST_F(SdlBackendTest, MessageBoxAnswersFromTheKeyboard) {
   struct Case {
-    const char* caption;      // Windows-1250; the ASCII tag at its end finds the box
+    const char16_t* caption;
+    const char* tag;          // the ASCII end of the caption, which finds the box
     const char* utf8Caption;  // the title X must show
     UINT type;
     const char* key;
     int expected;
   };
   const Case cases[] = {
-      {"Ot\xE1zka [box 1]", "Ot\xC3\xA1zka [box 1]", MB_YESNO | MB_ICONQUESTION, "Return", IDYES},
-      {"Ot\xE1zka [box 2]", "Ot\xC3\xA1zka [box 2]", MB_YESNO | MB_ICONEXCLAMATION, "Escape", IDNO},
-      {"Chyba \xE8. [box 3]", "Chyba \xC4\x8D. [box 3]", MB_OK | MB_ICONERROR, "Return", IDOK},
-      {"Chyba \xE8. [box 4]", "Chyba \xC4\x8D. [box 4]", MB_OK | MB_ICONINFORMATION, "Escape",
-       IDOK},
+      {u"Ot\u00E1zka [box 1]", "[box 1]", "Ot\xC3\xA1zka [box 1]", MB_YESNO | MB_ICONQUESTION,
+       "Return", IDYES},
+      {u"Ot\u00E1zka [box 2]", "[box 2]", "Ot\xC3\xA1zka [box 2]", MB_YESNO | MB_ICONEXCLAMATION,
+       "Escape", IDNO},
+      {u"Chyba \u010D. [box 3]", "[box 3]", "Chyba \xC4\x8D. [box 3]", MB_OK | MB_ICONERROR,
+       "Return", IDOK},
+      {u"Chyba \u010D. [box 4]", "[box 4]", "Chyba \xC4\x8D. [box 4]", MB_OK | MB_ICONINFORMATION,
+       "Escape", IDOK},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.utf8Caption);
-    const std::string caption = c.caption;
     std::string seenName;
-    std::thread answer(AnswerBox, caption.substr(caption.find('[')), std::string(c.key), &seenName);
-    EXPECT_EQ(MessageBoxA(nullptr, "Chyba na\xE8\xEDtania obr\xE1zka.", c.caption, c.type),
+    std::thread answer(AnswerBox, std::string(c.tag), std::string(c.key), &seenName);
+    EXPECT_EQ(MessageBoxW(nullptr, u"Chyba na\u010D\u00EDtania obr\u00E1zka.", c.caption, c.type),
               c.expected);
     answer.join();
     EXPECT_EQ(seenName, c.utf8Caption);
@@ -107,23 +110,14 @@ TEST_F(SdlBackendTest, WideMessageBoxAnswersAndShowsItsCaption) {
 // SDL's box opens a display of its own from DISPLAY; one that leads nowhere makes it fail.
 TEST_F(SdlBackendTest, BoxThatCannotBeShownAnswersZeroAndWritesItsWords) {
   const std::string display = getenv("DISPLAY") != nullptr ? getenv("DISPLAY") : "";
-  struct Case {
-    const char* name;
-    bool wide;
-  };
-  for (const Case c : {Case{"MessageBoxA", false}, Case{"MessageBoxW", true}}) {
-    SCOPED_TRACE(c.name);
-    setenv("DISPLAY", ":nowhere", 1);
-    testing::internal::CaptureStderr();
-    const int answer = c.wide
-                           ? MessageBoxW(nullptr, u"\u010C\u00EDtanie", u"Chyba \u010D.", MB_YESNO)
-                           : MessageBoxA(nullptr, "\xC8\xEDtanie", "Chyba \xE8.", MB_YESNO);
-    const std::string written = testing::internal::GetCapturedStderr();
-    setenv("DISPLAY", display.c_str(), 1);
-    EXPECT_EQ(answer, 0) << "Windows' answer for a box it could not show";
-    EXPECT_NE(written.find("Chyba \xC4\x8D."), std::string::npos) << written;
-    EXPECT_NE(written.find("\xC4\x8C\xC3\xADtanie"), std::string::npos) << written;
-  }
+  setenv("DISPLAY", ":nowhere", 1);
+  testing::internal::CaptureStderr();
+  const int answer = MessageBoxW(nullptr, u"\u010C\u00EDtanie", u"Chyba \u010D.", MB_YESNO);
+  const std::string written = testing::internal::GetCapturedStderr();
+  setenv("DISPLAY", display.c_str(), 1);
+  EXPECT_EQ(answer, 0) << "Windows' answer for a box it could not show";
+  EXPECT_NE(written.find("Chyba \xC4\x8D."), std::string::npos) << written;
+  EXPECT_NE(written.find("\xC4\x8C\xC3\xADtanie"), std::string::npos) << written;
 }
 
 }  // namespace
