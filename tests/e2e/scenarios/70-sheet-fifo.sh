@@ -1,36 +1,31 @@
 # shellcheck shell=bash disable=SC2034,SC2154  # run.sh, lib.sh and app.sh define the shared names
 # A FIFO at data/font.bmp, with no writer: the reader refuses it at once instead of waiting in
-# the open for a writer. Its box "Error" (under Wine: "Failed to open DIB file
-# data/font.bmp.\n") comes within a second of the window, the program's box "data/font.bmp"
-# within a second of that, then "ERROR", and the program ends with exit code 1.
+# the open for a writer. Its box "Error" comes within a second of the window, the program's box
+# "data/font.bmp" within a second of that, then "ERROR", and the program ends with exit code 1.
+# Wine: a Windows program cannot see a Unix FIFO at all (its attributes and stat fail, as for a
+# missing file), so there the program's box comes alone, as for a missing sheet.
 
 readonly kPromptBox=1  # seconds a box may take that waits for nothing but the program
-readonly kFifoMessage='Failed to open DIB file data/font.bmp.\n'
 
 sheet_fifo_run() {  # FOLDER (not used: the program starts where the sheet is a FIFO)
-  local folder log=$work/fifo.log shown
+  local folder log=$work/fifo.log
   folder=$(sheet_folder sheet-fifo)
   mkfifo "$folder/data/font.bmp" || { fail "FIFO made" "mkfifo $folder/data/font.bmp"; return; }
   : >"$log"
-  [ "$kind" = wine ] && app_env=(WINEDEBUG=trace+msgbox)
   app_log=$log launch "$wide_display" "$folder"
-  app_env=()
   answer_start "$wide_display" no || return
   if ! await_box "$wide_display" Velmora >/dev/null; then
     fail "with a FIFO for data/font.bmp: the window opens" "no \"Velmora\" within ${kBoxWait}s"
     finish 1
     return
   fi
+  local boxes=(Error "data/font.bmp")
+  [ "$kind" = wine ] && boxes=("data/font.bmp")
   if boxes_in_turn "$wide_display" "with a FIFO for data/font.bmp, each within ${kPromptBox}s" \
-    "$kPromptBox" Error "data/font.bmp"; then
+    "$kPromptBox" "${boxes[@]}"; then
     boxes_in_turn "$wide_display" "with a FIFO for data/font.bmp, after them" "$kBoxWait" ERROR
   fi
   expect_exit "with a FIFO for data/font.bmp, the boxes answered," 1
-  if [ "$kind" = wine ]; then
-    shown=$(msgbox_texts "$log" | grep -m 1 '^Failed to open')
-    check "the reader's box reads \"$kFifoMessage\"" "Wine showed \"${shown:-no such box}\"" \
-      [ "$shown" = "$kFifoMessage" ]
-  fi
 }
 
 add_scenario sheet-fifo wide "native wine" sheet_fifo_run
