@@ -114,8 +114,7 @@ void DecodeWithDib(benchmark::State& state, const Bytes& file) {
       break;
     }
     benchmark::DoNotOptimize(image->pixels[0]);
-    free(image->pixels);
-    free(image);
+    FreeImageRGB(image);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.size()));
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kSide * kSide);

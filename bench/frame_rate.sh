@@ -42,6 +42,8 @@ app_pid=
 
 # shellcheck source-path=SCRIPTDIR source=../scripts/x_session.sh
 source "$root/scripts/x_session.sh"
+# shellcheck source-path=SCRIPTDIR source=swap_log.sh
+source "$root/bench/swap_log.sh"
 export XVFB_DISPLAYS=${VELMORA_BENCH_DISPLAYS:-71 79}
 
 # shellcheck disable=SC2317  # run by the EXIT trap
@@ -148,14 +150,6 @@ cpu_per_frame() {
        END { if (n && cpu) printf "%.3f\n", cpu / 1e6 / n; else exit 1 }' "$1"
 }
 
-# startup LOG: ms from process start to the first swap, less the time in message boxes.
-startup() {
-  awk '$1 == "start" && !start {start = $2}
-       $1 == "box-open" {open = $2} $1 == "box-shut" {boxes += $2 - open}
-       $1 == "swap" && !swap {swap = $2}
-       END { if (swap) printf "%.0f\n", (swap - start - boxes) / 1e6; else exit 1 }' "$1"
-}
-
 # switch_time LOG KEY_NS: ms from KEY_NS to the first swap after the last window the switch made.
 switch_time() {
   awk -v key="$2" '
@@ -164,7 +158,6 @@ switch_time() {
     END { if (!done) exit 1 }' "$1"
 }
 
-median() { sort -n | awk '{v[NR] = $1} END { if (NR) print v[int((NR + 1) / 2)] }'; }
 
 read_value() {  # SCREENSHOT: the "every 500 ms" value as printed
   convert "$1" -depth 8 "$1.ppm" &&
@@ -202,7 +195,7 @@ demo_run() {  # ROUND
   end_demo "$wide" "$window" || die "the demo ended with exit code $?"
   rate "$log" "$clean_end" >>"$work/velmora.rates" || die "the demo presented no frames"
   cpu_per_frame "$log" >>"$work/velmora.cpu"
-  startup "$log" >>"$work/startup.ms" || die "no first frame in the demo's log"
+  startup "$log" 0 >>"$work/startup.ms" || die "no first frame in the demo's log"
   windows "$log" >"$work/windows-$1"
   awk '$3 != "-" { print $2, $3 }' "$work/windows-$1" >>"$work/window-readouts"
   for ((i = 0; i < kReadoutShots; i++)); do

@@ -164,8 +164,7 @@ bool LoadSheet(GLuint* texture) {
     return false;
   }
   *texture = UploadSheet(*image);
-  std::free(image->pixels);
-  std::free(image);
+  FreeImageRGB(image);
   return true;
 }
 

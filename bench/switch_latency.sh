@@ -35,6 +35,8 @@ app_pid=
 
 # shellcheck source-path=SCRIPTDIR source=../scripts/x_session.sh
 source "$root/scripts/x_session.sh"
+# shellcheck source-path=SCRIPTDIR source=swap_log.sh
+source "$root/bench/swap_log.sh"
 export XVFB_DISPLAYS=${VELMORA_SWITCH_DISPLAYS:-81 89}
 
 # shellcheck disable=SC2317  # run by the EXIT trap
@@ -112,14 +114,6 @@ switch_times() {
     END { close_switch() }' "$1"
 }
 
-# startup LOG: ms from process start to the first frame, less the time in message boxes.
-startup() {
-  awk '$1 == "start" && !start {start = $2}
-       $1 == "box-open" {open = $2} $1 == "box-shut" {boxes += $2 - open}
-       $1 == "swap" && !swap {swap = $2}
-       END { if (swap) printf "%.2f\n", (swap - start - boxes) / 1e6; else exit 1 }' "$1"
-}
-
 # summary FILE: "median M (MIN-MAX, N)" of the numbers in FILE.
 summary() {
   sort -n "$1" | awk '{v[NR] = $1}
@@ -127,7 +121,6 @@ summary() {
           printf "median %.1f ms (%.1f-%.1f, %d)\n", v[int((NR + 1) / 2)], v[1], v[NR], NR }'
 }
 
-median_of() { sort -n "$1" | awk '{v[NR] = $1} END { if (NR) print v[int((NR + 1) / 2)] }'; }
 
 # --- the runs ----------------------------------------------------------------------------------
 
@@ -168,15 +161,15 @@ start_run() {
   fi
   sleep "$kSettle"
   end_program "$2" "$window" || die "$3 ended with exit code $? ($1)"
-  startup "$log" >>"$work/$1-$3-start-$4.ms" || die "no first frame in $3's log ($1)"
+  startup "$log" 2 >>"$work/$1-$3-start-$4.ms" || die "no first frame in $3's log ($1)"
 }
 
 # report SETTING: the lines of one setting, demo against anchor.
 report() {
   local what demo anchor
   for what in to-full to-window start-full start-window; do
-    demo=$(median_of "$work/$1-demo-$what.ms")
-    anchor=$(median_of "$work/$1-anchor-$what.ms")
+    demo=$(median <"$work/$1-demo-$what.ms")
+    anchor=$(median <"$work/$1-anchor-$what.ms")
     printf '  %-12s demo %s\n  %-12s anchor %s\n' "$what" "$(summary "$work/$1-demo-$what.ms")" \
       "" "$(summary "$work/$1-anchor-$what.ms")"
     awk -v d="$demo" -v a="$anchor" -v goal="$kGoal" 'BEGIN {

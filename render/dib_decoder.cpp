@@ -319,11 +319,6 @@ void DecodeRunLength(const DibLayout& layout, uint8_t* pixels) {
   }
 }
 
-void FreeImage(ImageRGB* image) {
-  free(image->pixels);
-  free(image);
-}
-
 }  // namespace
 
 ImageRGB* DecodeDib(const uint8_t* bytes, size_t size, DibFailure* failure) {
@@ -343,7 +338,7 @@ ImageRGB* DecodeDib(const uint8_t* bytes, size_t size, DibFailure* failure) {
   // Run-length streams may skip pixels, which must then read as black.
   image->pixels = static_cast<uint8_t*>(runLength ? calloc(pixelBytes, 1) : malloc(pixelBytes));
   if (!image->pixels) {
-    FreeImage(image);
+    FreeImageRGB(image);
     *failure = DibFailure::kOutOfMemory;
     return nullptr;
   }

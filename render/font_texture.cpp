@@ -42,11 +42,6 @@ bool UploadImage(const ImageRGB& image) {
   return uploaded;
 }
 
-void FreeImage(ImageRGB* image) {
-  if (image->pixels) free(image->pixels);
-  free(image);
-}
-
 }  // namespace
 
 ImageRGB* ReadImageFile(const char* path) {
@@ -73,7 +68,7 @@ bool LoadFontTexture() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   const bool uploaded = UploadImage(*image);
-  FreeImage(image);
+  FreeImageRGB(image);
   if (!uploaded) {
     // A sheet OpenGL cannot take (larger than its largest texture, say) is a failed load.
     glDeleteTextures(1, &texture);

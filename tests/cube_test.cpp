@@ -7,8 +7,6 @@
 #include <string.h>
 
 #include "render/frame.h"
-#include "render/glyphs.h"
-#include "render/view.h"
 #include "tests/glyph_sheet.h"
 #include "tests/support/offscreen_gl.h"
 #include "tests/support/scripted_clock.h"
@@ -105,13 +103,7 @@ void ExpectCornerShowsItsCell(const Corner& corner, Vec centre, const SpinAngles
 class CubeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(OpenOffscreenGL(kWidth, kHeight));
-    ResizeView(kWidth, kHeight);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    UploadCellSheet();
-    BuildGlyphLists();
+    ASSERT_TRUE(OpenFrameContext(kWidth, kHeight));
     ResetScriptedClock();
     TimerStart(frameTimer);
     TimerStart(windowTimer);

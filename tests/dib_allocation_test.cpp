@@ -23,10 +23,7 @@ size_t LargestRequestDecoding(const Bytes& file, DibFailure* failure) {
   largestRequest = 0;
   ImageRGB* image = DecodeDib(file.data(), file.size(), failure);
   const size_t largest = largestRequest;
-  if (image) {
-    free(image->pixels);
-    free(image);
-  }
+  if (image) FreeImageRGB(image);
   return largest;
 }
 

@@ -37,8 +37,7 @@ Decoded Decode(const Bytes& file) {
   result.width = image->width;
   result.height = image->height;
   result.pixels.assign(image->pixels, image->pixels + size_t{3} * image->width * image->height);
-  free(image->pixels);
-  free(image);
+  FreeImageRGB(image);
   return result;
 }
 

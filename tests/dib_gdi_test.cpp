@@ -71,8 +71,7 @@ void ExpectSameAsGdi(const DibSample& sample) {
   ImageRGB* image = DecodeDib(sample.file.data(), sample.file.size(), &failure);
   ASSERT_NE(nullptr, image);
   const Bytes ours(image->pixels, image->pixels + size_t{3} * image->width * image->height);
-  free(image->pixels);
-  free(image);
+  FreeImageRGB(image);
   EXPECT_EQ(gdi, ours);
 }
 

@@ -31,8 +31,7 @@ class FontSheetTest : public testing::Test {
     ASSERT_NE(nullptr, image_) << DibFailureMessage(failure, VELMORA_FONT_SHEET_SOURCE);
   }
   void TearDown() override {
-    if (image_) free(image_->pixels);
-    free(image_);
+    if (image_) FreeImageRGB(image_);
   }
 
   // Pixel (x, y) of a cell, y counted from the cell's top, as {R, G, B}.

@@ -10,8 +10,6 @@
 
 #include <string>
 
-#include "render/glyphs.h"
-#include "render/view.h"
 #include "tests/glyph_sheet.h"
 #include "tests/support/offscreen_gl.h"
 #include "tests/support/scripted_clock.h"
@@ -28,13 +26,7 @@ uint8_t keyDownTable[kKeyCount];  // the window procedure's table, as DrawFrame 
 class FrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(OpenOffscreenGL(800, 600));
-    ResizeView(800, 600);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    UploadCellSheet();
-    BuildGlyphLists();
+    ASSERT_TRUE(OpenFrameContext(800, 600));
     spinAngles = SpinAngles{};
     frameRate = windowRate = framesInWindow = 0;
     memset(keyDownTable, 0, sizeof keyDownTable);

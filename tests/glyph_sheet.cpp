@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "render/font_texture.h"
+#include "render/glyphs.h"
+#include "render/view.h"
 #include "tests/dib_fixtures.h"
 
 namespace {
@@ -53,6 +55,17 @@ void UploadCellSheet() {
     }
   }
   UploadSheet(rgb, side);
+}
+
+bool OpenFrameContext(int width, int height) {
+  if (!OpenOffscreenGL(width, height)) return false;
+  ResizeView(width, height);
+  glEnable(GL_TEXTURE_2D);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  UploadCellSheet();
+  BuildGlyphLists();
+  return true;
 }
 
 void UploadSheetWithWhiteCell(int white) {

@@ -17,6 +17,11 @@ const Tint kWhite = {1.0f, 1.0f, 1.0f};
 // Uploads the cell sheet (2 x 2 texels per cell, nearest filtering) as fontTexture, bound.
 void UploadCellSheet();
 
+// An offscreen width x height context as an opening leaves it for the frame: the view, 2D
+// texturing and the depth test as the render state sets them, the cell sheet as fontTexture
+// and the glyph lists built. False when no context could be had.
+bool OpenFrameContext(int width, int height);
+
 // Uploads a sheet of one texel per cell, `white` white and every other cell black.
 void UploadSheetWithWhiteCell(int white);
 

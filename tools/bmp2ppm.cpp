@@ -25,8 +25,7 @@ int main(int argc, char** argv) {
   for (int32_t y = image->height - 1; written && y >= 0; --y) {
     written = fwrite(image->pixels + y * rowBytes, 1, rowBytes, stdout) == rowBytes;
   }
-  free(image->pixels);
-  free(image);
+  FreeImageRGB(image);
   if (fflush(stdout) != 0 || !written) {
     fprintf(stderr, "bmp2ppm: cannot write the image\n");
     return 1;

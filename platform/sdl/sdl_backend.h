@@ -86,8 +86,9 @@ void ForgetBoxHelper();
 bool InstallXFaultHandlers();
 void EndProgramAfterXFault();
 
-// Keys held across the destruction of the focused window (sdl_held_keys.cpp): PeekMessageA
-// reads X's key events too, so that their real release still reaches the program.
+// Keys held across the destruction of the focused window (sdl_held_keys.cpp): from the first
+// window on, PeekMessageA reads X's key events too, so that their real release still reaches
+// the program.
 void StartReadingXKeyEvents();
 void NoteKeyHeldAcrossDestroy(SDL_Scancode scancode);
 void NoteSdlKeyPress(SDL_Scancode scancode);

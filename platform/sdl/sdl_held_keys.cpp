@@ -18,11 +18,7 @@ std::bitset<SDL_NUM_SCANCODES> heldAcross;  // released by SDL for a destroyed w
 
 }  // namespace
 
-void StartReadingXKeyEvents() {
-  static bool started = false;
-  if (!started) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-  started = true;
-}
+void StartReadingXKeyEvents() { SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE); }
 
 void NoteKeyHeldAcrossDestroy(SDL_Scancode scancode) { heldAcross.set(scancode); }
 

@@ -1,13 +1,13 @@
 // Linux backend: MessageBoxW over SDL's message box. OK or Yes and No buttons,
-// Return choosing OK or Yes and Escape choosing OK or No; the Windows-1250 or UTF-16 caption
+// Return choosing OK or Yes and Escape choosing OK or No; the UTF-16 caption
 // and text are shown as UTF-8. A box that cannot be shown answers 0, as on Windows.
 #include <stdio.h>
 
+#include <iterator>
 #include <string>
 
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/utf16.h"
-#include "platform/sdl/windows_1250.h"
 
 namespace {
 
@@ -53,14 +53,13 @@ bool ShowSdlBox(const SDL_MessageBoxData& box, int* answer) {
 
 // Notes SDL's reason for each failed try in `failures`.
 bool ShowWithTries(const SDL_MessageBoxData& box, int* answer, std::string* failures) {
-  for (Uint32 pause : kPausesBeforeRetry) {
+  for (size_t tries = 0;; ++tries) {
     if (ShowSdlBox(box, answer)) return true;
-    *failures += std::string(SDL_GetError()) + "; ";
-    SDL_Delay(pause);
+    *failures += SDL_GetError();
+    if (tries == std::size(kPausesBeforeRetry)) return false;
+    *failures += "; ";
+    SDL_Delay(kPausesBeforeRetry[tries]);
   }
-  if (ShowSdlBox(box, answer)) return true;
-  *failures += SDL_GetError();
-  return false;
 }
 
 // Every type other than MB_YESNO shows the single OK button.

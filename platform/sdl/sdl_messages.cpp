@@ -143,7 +143,6 @@ extern "C" {
 BOOL WINAPI PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT) {
   EndProgramAfterXFault();
   DeliverEndSignal();
-  StartReadingXKeyEvents();
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     switch (event.type) {

@@ -177,6 +177,7 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD st
   }
   liveWindows.push_back(window);
   CountClassWindow(classIndex, +1);
+  StartReadingXKeyEvents();  // key events come once there is a window to have the focus
   SendClientSize(window, SIZE_RESTORED);
   return window;
 }

@@ -120,14 +120,14 @@ run_program() {
 
 # run_one RUN: RUN is KIND[:TAG][=PROGRAM]; KIND[:TAG] labels its lines.
 run_one() {
-  local spec=${1%%=*} path
-  local run_kind=${spec%%:*}
+  local name=${1%%=*} path
+  local run_kind=${name%%:*}
   case "$run_kind" in
     native) path=${VELMORA_NATIVE:-$root/build/linux/bin/velmora} ;;
     wine) path=${VELMORA_EXE:-$root/build/windows/bin/velmora.exe} ;;
   esac
   [[ $1 == *=* ]] && path=${1#*=}
-  label=$spec$label_suffix
+  label=$name$label_suffix
   run_program "$run_kind" "$path"
 }
 

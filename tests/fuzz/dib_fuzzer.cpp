@@ -16,7 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t bytes = size_t{3} * image->width * image->height;
   volatile uint8_t sink = image->pixels[0] ^ image->pixels[bytes - 1];
   (void)sink;
-  free(image->pixels);
-  free(image);
+  FreeImageRGB(image);
   return 0;
 }
