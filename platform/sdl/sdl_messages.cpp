@@ -141,7 +141,6 @@ extern "C" {
 
 // The window and range filters are not applied: the program takes every message there is.
 BOOL WINAPI PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT) {
-  EndProgramAfterXFault();
   DeliverEndSignal();
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
@@ -160,6 +159,9 @@ BOOL WINAPI PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT) {
         break;
     }
   }
+  // After the events, which may have brought the error in: an empty queue leads to drawing,
+  // and nothing more is drawn into a window that X has taken away.
+  EndProgramAfterXFault();
   if (!quitPosted) return FALSE;
   quitPosted = false;
   *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(quitExitCode), 0, SDL_GetTicks(), {0, 0}};
