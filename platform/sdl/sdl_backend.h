@@ -81,10 +81,9 @@ bool EndSignalCame();
 void ForgetBoxHelper();
 [[noreturn]] void EndProgramAfterSignal();
 
-// Window-system faults: installed by main() once SDL's video is up; PeekMessageA ends the
-// program with exit code 1 after an X error.
+// Window-system faults: installed by main() once SDL's video is up; an X error or a lost X
+// server ends the program with exit code 1 at once.
 bool InstallXFaultHandlers();
-void EndProgramAfterXFault();
 
 // Keys held across the destruction of the focused window (sdl_held_keys.cpp): from the first
 // window on, PeekMessageA reads X's key events too, so that their real release still reaches

@@ -159,9 +159,6 @@ BOOL WINAPI PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT) {
         break;
     }
   }
-  // After the events, which may have brought the error in: an empty queue leads to drawing,
-  // and nothing more is drawn into a window that X has taken away.
-  EndProgramAfterXFault();
   if (!quitPosted) return FALSE;
   quitPosted = false;
   *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(quitExitCode), 0, SDL_GetTicks(), {0, 0}};
