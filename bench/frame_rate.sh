@@ -73,8 +73,7 @@ launch_demo() {  # DISPLAY LOG
 answer_start() {  # DISPLAY KEY
   local box
   box=$(await_window "$1" "Start FullScreen?" "$kWait") || return 1
-  press "$1" "$box" "$2"
-  await_window "$1" Velmora "$kWait"
+  answer_until "$1" "$box" "$2" Velmora "$kWait"
 }
 
 # end_demo DISPLAY ID: Escape, then the demo's exit code; a demo still running after kWait is

@@ -71,8 +71,7 @@ launch() {
 answer_demo() {
   local box
   box=$(await_window "$1" "$kQuestion" "$kWait") || return 1
-  hold_key "$1" "$box" "$2" || return 1
-  await_window "$1" "$kDemoTitle" "$kWait"
+  answer_until "$1" "$box" "$2" "$kDemoTitle" "$kWait"
 }
 
 # end_program DISPLAY ID: Escape, then waits for the end; 1 when it ended badly.

@@ -17,6 +17,7 @@ readonly kXdotoolWait=5    # seconds any one xdotool call may take
 readonly kXCallWait=5      # seconds any one query of the server (xwininfo, xprop) may take
 readonly kShotWait=10      # seconds one screenshot may take
 readonly kKeyHold=0.2      # seconds a key is held down
+readonly kBoxRetry=2       # seconds a pressed message box may take to go before another press
 readonly kWineBootWait=180 # seconds to make a fresh Wine prefix (the first one is slow)
 readonly kWineServerWait=60
 
@@ -180,6 +181,19 @@ hold_key() {
   key_down "$1" "$2" "$3" || return 1
   sleep "$kKeyHold"
   key_up "$1" "$3"
+}
+
+# answer_until DISPLAY BOX KEY TITLE SECONDS: holds KEY on the message box BOX, again while the
+# box stays kBoxRetry seconds after a press (one found the moment X maps it may miss the first),
+# then waits for a window titled TITLE; prints its id, or returns 1 after SECONDS.
+answer_until() {
+  local deadline=$((SECONDS + $5))
+  until window_gone "$1" "$2"; do
+    [ "$SECONDS" -ge "$deadline" ] && return 1
+    hold_key "$1" "$2" "$3" 2>/dev/null
+    poll "$kBoxRetry" window_gone "$1" "$2"
+  done
+  await_window "$1" "$4" $((deadline - SECONDS > 0 ? deadline - SECONDS : 1))
 }
 
 # screenshot DISPLAY ID FILE: the window's contents (or the screen's, for ID root) as FILE.

@@ -59,14 +59,8 @@ start_program() {
   box=$(await_box "Start FullScreen?") || return 1
   window=$box
   [ "$1" = none ] && return 0
-  # A box found before X has mapped it refuses the focus: press until the window comes.
   start_failure="no window within ${kAppearWait}s of answering $key"
-  poll "$kAppearWait" answer_box "$box" "$key" || return 1
-}
-
-answer_box() {  # BOX KEY: presses KEY in the box; true once the render window is there
-  hold_key "$DISPLAY" "$1" "$2" 2>/dev/null
-  window=$(find_window "$DISPLAY" Velmora)
+  window=$(answer_until "$DISPLAY" "$box" "$key" Velmora "$kAppearWait") || return 1
 }
 
 # other_client_takes_focus: another client's window takes the input focus and keeps it.
