@@ -99,7 +99,9 @@ start_xvfb() {
   fi
   for ((n = range[0]; n <= range[1]; n++)); do
     display_free "$n" || continue
-    Xvfb ":$n" -screen 0 "$screen" -nolisten tcp >/dev/null 2>&1 &
+    # -noreset: an X server resets when its last client leaves, and a client that connects
+    # during the reset (the program, just after the probe below) is refused now and then.
+    Xvfb ":$n" -screen 0 "$screen" -nolisten tcp -noreset >/dev/null 2>&1 &
     pid=$!
     if poll "$kServerWait" server_up ":$n" "$pid"; then
       x_session_pids+=("$pid")
@@ -112,10 +114,18 @@ start_xvfb() {
   return 1
 }
 
-wm_owns() { x_call "$1" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+# wm_owns DISPLAY: the root window names a window manager's check window and that window names
+# itself; a manager that has gone leaves the root's property behind, naming a window that is no
+# more.
+wm_owns() {
+  local id
+  id=$(x_call "$1" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ {print $NF}')
+  [ -n "$id" ] &&
+    x_call "$1" xprop -id "$id" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id # $id\$"
+}
 
 # start_wm DISPLAY [openbox]: starts the window manager on DISPLAY and waits until it owns the
-# screen (the root window names its check window); 1 when it does not within kServerWait.
+# screen (wm_owns); 1 when it does not within kServerWait.
 start_wm() {
   local pid
   case "${2:-openbox}" in

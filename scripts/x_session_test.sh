@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks of the X-session library as its callers use it, under set -euo pipefail: a server and
-# a window manager come up and are all gone after x_session_end; stop_program ends a process
-# that ignores TERM, its descendants, and a child it forks only when the TERM arrives (as SDL's
-# message boxes do); poll keeps its bound. Prints one line a check; exits 1 on any failure.
+# a window manager come up, a manager that has gone is told from one that runs, and all are
+# gone after x_session_end; stop_program ends a process that ignores TERM, its descendants, and
+# a child it forks only when the TERM arrives (as SDL's message boxes do); poll keeps its bound.
+# Prints one line a check; exits 1 on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source-path=SCRIPTDIR source=x_session.sh
@@ -46,6 +47,8 @@ poll_bound() {
   [ "$elapsed" -ge $(($1 * 1000000)) ] && [ "$elapsed" -lt $(($1 * 1000000 + 500000)) ]
 }
 
+wm_gone() { ! wm_owns "$1"; }
+
 all_gone() {
   local pid
   for pid in "$@"; do running "$pid" && return 1; done
@@ -58,6 +61,10 @@ report "Xvfb starts on the range" start_xvfb 320x240x24
 display=$DISPLAY
 report "the server answers" server_answers "$display"
 report "openbox owns the screen" start_wm "$display" openbox
+stop_wm "$display"
+# The server is kept from resetting, so the root window still names the manager's check window.
+report "a window manager that has gone owns nothing" wm_gone "$display"
+report "openbox owns the screen again" start_wm "$display" openbox
 started=("${x_session_pids[@]}" "${x_session_wms[@]}")
 x_session_end
 report "x_session_end leaves nothing running" all_gone "${started[@]}"

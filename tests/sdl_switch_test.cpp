@@ -1,12 +1,14 @@
 // The F1 switch on the Linux backend in a real X server: the program's own OpenRenderWindow and
 // CloseRenderWindow, over and over, must leave nothing behind in the X server (the program's
 // resources as the X-Resource extension counts them); the fullscreen popup covers the display
-// and takes the focus; a later window's SDL window is made once. Skipped without an X display.
+// and takes the focus; a later window's SDL window is made once; a window manager is told by a
+// check window that names itself. Skipped without an X display.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 // After GoogleTest, whose headers X's macro None would break.
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XRes.h>
 
@@ -191,6 +193,34 @@ TEST_F(SdlSwitchTest, LaterWindowsAreMadeOnce) {
   EXPECT_EQ(SDL_GetWindowID(window->sdlWindow), madeAtCreation);
   EXPECT_TRUE(DestroyWindow(window));
   EXPECT_TRUE(UnregisterClassA("OpenGL", &testModule));
+}
+
+// The root window's check property decides whether the popup waits for a manager. A manager
+// that has gone leaves it naming a window that is no more (X keeps root properties while other
+// clients stay); that, and a window that does not name itself, is no manager.
+TEST_F(SdlSwitchTest, OnlyACheckWindowThatNamesItselfIsAManager) {
+  if (WindowManagerRunning()) GTEST_SKIP() << "a window manager runs on this display";
+  const Window root = DefaultRootWindow(observer);
+  const Atom check = XInternAtom(observer, "_NET_SUPPORTING_WM_CHECK", False);
+  const auto name = [&](Window on, Window named) {
+    XChangeProperty(observer, on, check, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&named), 1);
+  };
+  const Window checkWindow = XCreateSimpleWindow(observer, root, 0, 0, 1, 1, 0, 0, 0);
+  name(root, checkWindow);
+  XSync(observer, False);
+  EXPECT_FALSE(WindowManagerRunning()) << "the check window names nothing";
+  name(checkWindow, root);
+  XSync(observer, False);
+  EXPECT_FALSE(WindowManagerRunning()) << "the check window names another window";
+  name(checkWindow, checkWindow);
+  XSync(observer, False);
+  EXPECT_TRUE(WindowManagerRunning());
+  XDestroyWindow(observer, checkWindow);
+  XSync(observer, False);
+  EXPECT_FALSE(WindowManagerRunning()) << "the check window is gone";
+  XDeleteProperty(observer, root, check);
+  XSync(observer, False);
 }
 
 }  // namespace

@@ -29,14 +29,40 @@ Colormap OwnColormapOf(Display* display, Window window) {
 
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
-// Frees a colormap that may be gone already: an SDL that frees its own colormaps answers the
-// second free with an error, which is passed over here instead of ending the process.
-void FreeColormapQuietly(Display* display, Colormap colormap) {
+// Between the two, X errors of requests on `display` are passed over instead of ending the
+// process (the backend's own handler ends it on any error).
+XErrorHandler BeginQuietX(Display* display) {
   XSync(display, False);
-  const XErrorHandler previous = XSetErrorHandler(IgnoreXError);
-  XFreeColormap(display, colormap);
+  return XSetErrorHandler(IgnoreXError);
+}
+
+void EndQuietX(Display* display, XErrorHandler previous) {
   XSync(display, False);
   XSetErrorHandler(previous);
+}
+
+// Frees a colormap that may be gone already: an SDL that frees its own colormaps answers the
+// second free with an error.
+void FreeColormapQuietly(Display* display, Colormap colormap) {
+  const XErrorHandler previous = BeginQuietX(display);
+  XFreeColormap(display, colormap);
+  EndQuietX(display, previous);
+}
+
+// The window that `window`'s _NET_SUPPORTING_WM_CHECK names, or None.
+Window CheckWindowNamedBy(Display* display, Window window, Atom check) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, remaining = 0;
+  unsigned char* value = nullptr;
+  const int status = XGetWindowProperty(display, window, check, 0, 1, False, XA_WINDOW, &type,
+                                        &format, &count, &remaining, &value);
+  Window named = None;
+  if (status == Success && type == XA_WINDOW && format == 32 && count == 1) {
+    named = *reinterpret_cast<Window*>(value);
+  }
+  if (value != nullptr) XFree(value);
+  return named;
 }
 
 }  // namespace
@@ -54,17 +80,18 @@ void DestroySdlWindow(SDL_Window* sdlWindow) {
 
 // SDL: SDL keeps to itself whether it found a window manager, and SDL's display can be had only
 // through a window, which is not made yet when this is asked; a connection of the backend's
-// own, opened at the first question and kept for the run, asks X instead.
+// own, opened at the first question and kept for the run, asks X instead. A manager names a
+// check window on the root window and the check window names itself; one that has gone leaves
+// the root's property naming a window that is no more (X keeps it while other clients stay),
+// and asking that window is an error, passed over.
 bool WindowManagerRunning() {
   static Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return true;
   const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, remaining = 0;
-  unsigned char* value = nullptr;
-  const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
-                                        XA_WINDOW, &type, &format, &count, &remaining, &value);
-  if (value != nullptr) XFree(value);
-  return status == Success && type == XA_WINDOW && count == 1;
+  const Window named = CheckWindowNamedBy(display, DefaultRootWindow(display), check);
+  if (named == None) return false;
+  const XErrorHandler previous = BeginQuietX(display);
+  const bool running = CheckWindowNamedBy(display, named, check) == named;
+  EndQuietX(display, previous);
+  return running;
 }
