@@ -2,6 +2,7 @@
 // Windows start-up code does, with the module's instance, the command line after the program
 // name and SW_SHOW as the show command; WinMain's result is the exit code.
 #include <stdio.h>
+#include <string.h>
 
 #include <string>
 
@@ -9,15 +10,31 @@
 
 static HINSTANCE__ programModule;
 
+// SDL: with no display to open, SDL 2.26 goes on with its offscreen driver, which shows no window
+// (and whose display SDL's X message box then takes for X's, and crashes on); that driver and
+// the dummy one are no display.
+static bool ShowsWindows(const char* driver) {
+  return driver != nullptr && strcmp(driver, "offscreen") != 0 && strcmp(driver, "dummy") != 0;
+}
+
 // SDL: closing the last window must reach the program as WM_CLOSE only, not as a quit too;
 // the end signals are the backend's own (sdl_signals.cpp), so SDL installs none.
-static bool OpenVideo(const char* programName) {
+static bool OpenSdlVideo(const char* programName) {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     fprintf(stderr, "%s: cannot open the display: %s\n", programName, SDL_GetError());
     return false;
   }
+  if (ShowsWindows(SDL_GetCurrentVideoDriver())) return true;
+  fprintf(stderr, "%s: cannot open the display: SDL found only its %s video driver\n", programName,
+          SDL_GetCurrentVideoDriver());
+  SDL_Quit();
+  return false;
+}
+
+static bool OpenVideo(const char* programName) {
+  if (!OpenSdlVideo(programName)) return false;
   // After SDL's video init, which puts its own X error handler in place.
   if (!InstallXFaultHandlers() || !InstallEndSignalHandlers()) {
     fprintf(stderr, "%s: cannot install the signal and fault handlers\n", programName);

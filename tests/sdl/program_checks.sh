@@ -2,7 +2,8 @@
 # The native program at its ends, in a real X server: Alt+F4, the end signals (windowed and fullscreen,
 # with the focus on another client's window, and while the start question waits) end it with
 # exit code 0 and the screen's own mode; window-system faults (its window destroyed by another
-# client, its connection killed, the X server gone) end it with exit code 1, fullscreen or not.
+# client, its connection killed, the X server gone) end it with exit code 1, fullscreen or not;
+# with nothing to show windows on (no X server, SDL's offscreen driver) it ends with 1 at once.
 # Every check runs the program on a fresh 800 x 600 x 16 Xvfb, where fullscreen is granted, and
 # looks that no process of it is left. Prints one line per check; exits 1 if any failed.
 #
@@ -27,6 +28,7 @@ folder=$(dirname "$velmora")         # where the program starts: it holds the fo
 bare_folder=$(mktemp -d /tmp/velmora-sdl-bare.XXXXXX)  # one without it
 marker=velmora-sdl-check-$$  # in the program's arguments, to find what it leaves behind
 app_pid=
+status=
 helper_pid=
 start_failure=
 failed=0
@@ -73,15 +75,8 @@ other_client_takes_focus() {
 # ends_with CODE NAME: the program ends within the bound with exit code CODE, leaving no
 # process behind and the screen in its own mode (while the server lives).
 ends_with() {
-  local code=$1 name=$2 status mode
-  # shellcheck disable=SC2016  # poll evaluates it anew each time
-  if ! poll "$kEndWait" eval '! running "$app_pid"'; then
-    report "$name" "still running after ${kEndWait}s (killed)"
-    return
-  fi
-  wait "$app_pid"
-  status=$?
-  app_pid=
+  local code=$1 name=$2 mode
+  await_end || { report "$name" "$status"; return; }
   [ -n "$helper_pid" ] && kill "$helper_pid" 2>/dev/null
   helper_pid=
   if [ "$status" != "$code" ]; then report "$name" "exit code $status, not $code"; return; fi
@@ -89,6 +84,19 @@ ends_with() {
   mode=$(xdpyinfo 2>/dev/null | awk '/dimensions:/ {print $2}')
   if [ -n "$mode" ] && [ "$mode" != 800x600 ]; then report "$name" "screen left at $mode"; return; fi
   report "$name"
+}
+
+# await_end: waits (within the bound) for the program to end; sets status to its exit code, or
+# sets status to why it did not and returns 1.
+await_end() {
+  # shellcheck disable=SC2016  # poll evaluates it anew each time
+  if ! poll "$kEndWait" eval '! running "$app_pid"'; then
+    status="still running after ${kEndWait}s (killed)"
+    return 1
+  fi
+  wait "$app_pid"
+  status=$?
+  app_pid=
 }
 
 report() {  # NAME [WHY]: one line; a reason makes it a failure
@@ -113,6 +121,20 @@ check() {
   x_session_end
   [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null
   app_pid=
+}
+
+# no_display NAME ENV...: the program started with ENV (env's arguments) finds nothing to show
+# windows on: it ends at once with exit code 1 and says so, before any box.
+no_display() {
+  local name=$1
+  shift
+  (cd "$folder" && exec env "$@" "$velmora" "$marker") >"$log" 2>&1 &
+  app_pid=$!
+  await_end || { report "$name" "$status"; return; }
+  if [ "$status" != 1 ]; then report "$name" "exit code $status, not 1"; return; fi
+  grep -q "cannot open the display" "$log" || { report "$name" "no word of the display"; return; }
+  grep -q "no message box" "$log" && { report "$name" "a box was tried"; return; }
+  report "$name"
 }
 
 term_elsewhere() { other_client_takes_focus && kill -TERM "$app_pid"; }
@@ -143,5 +165,12 @@ check "window destroyed by another client, fullscreen: exit 1" yes destroy_windo
 check "connection killed by another client, fullscreen: exit 1" yes kill_connection 1
 check "X server gone, windowed: exit 1" no kill_server 1
 check "X server gone, fullscreen: exit 1" yes kill_server 1
+no_display "no X server: exit 1" -u DISPLAY -u WAYLAND_DISPLAY
+if start_xvfb "$kScreen"; then
+  no_display "SDL's offscreen driver, with an X server: exit 1" SDL_VIDEODRIVER=offscreen
+  x_session_end
+else
+  report "SDL's offscreen driver, with an X server: exit 1" "no X server came up"
+fi
 
 [ "$failed" -eq 0 ]
