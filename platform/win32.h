@@ -44,9 +44,6 @@ typedef const WCHAR* LPCWSTR;
 typedef uintptr_t WPARAM;
 typedef intptr_t LPARAM;
 typedef intptr_t LRESULT;
-typedef char16_t WCHAR;
-typedef WCHAR* LPWSTR;
-typedef const WCHAR* LPCWSTR;
 
 typedef union _LARGE_INTEGER {
   struct {

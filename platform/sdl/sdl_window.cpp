@@ -44,15 +44,18 @@ void HoldGlLibrary() {
   if (!held) held = SDL_GL_LoadLibrary(nullptr) == 0;
 }
 
-SDL_Window* MakeSdlWindow(HWND__* w) {
+// Makes the window's SDL window for the GL attributes now set; notes them on success.
+bool MakeSdlWindow(HWND__* w) {
   HoldGlLibrary();
-  w->glAttributesSerial = GlAttributesSerial();
   SDL_Window* sdlWindow = SDL_CreateWindow(w->title.c_str(), w->clientX, w->clientY, w->clientWidth,
                                            w->clientHeight, w->sdlFlags);
-  if (sdlWindow != nullptr && (w->sdlFlags & SDL_WINDOW_FULLSCREEN)) {
+  if (sdlWindow == nullptr) return false;
+  if (w->sdlFlags & SDL_WINDOW_FULLSCREEN) {
     SDL_SetWindowDisplayMode(sdlWindow, RequestedDisplayMode());
   }
-  return sdlWindow;
+  w->sdlWindow = sdlWindow;
+  w->glAttributesSerial = GlAttributesSerial();
+  return true;
 }
 
 // SDL: without a window manager SDL's fullscreen state waits ~100 ms on entering and again on
@@ -116,14 +119,9 @@ void SendClientSize(HWND window, WPARAM sizing) {
 }
 
 bool RemakeSdlWindow(HWND window) {
-  const int serial = window->glAttributesSerial;
-  SDL_Window* remade = MakeSdlWindow(window);
-  if (remade == nullptr) {
-    window->glAttributesSerial = serial;
-    return false;
-  }
-  DestroySdlWindow(window->sdlWindow);
-  window->sdlWindow = remade;
+  SDL_Window* previous = window->sdlWindow;
+  if (!MakeSdlWindow(window)) return false;
+  DestroySdlWindow(previous);
   return true;
 }
 
@@ -170,8 +168,7 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD st
   window->clientWidth = std::max(1, width - 2 * frame.side);
   window->clientHeight = std::max(1, height - frame.top - frame.side);
   window->sdlFlags = SdlFlagsOf(style);
-  window->sdlWindow = MakeSdlWindow(window);
-  if (window->sdlWindow == nullptr) {
+  if (!MakeSdlWindow(window)) {
     delete window;
     return nullptr;
   }
