@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "render/dib_file.h"
@@ -15,6 +14,7 @@
 namespace {
 
 const char kSheetPath[] = "data/font.bmp";
+const GLsizei kGlyphCount = 256;  // one list a cell of the 16 x 16 sheet
 
 // The text grid: 800 x 600 units, 11 per column, 16 per row from the top.
 const int kGridWidth = 800;
@@ -190,6 +190,14 @@ GLuint BuildLists(GLuint texture) {
   glBindTexture(GL_TEXTURE_2D, texture);
   for (int cell = 0; cell < kGlyphCount; ++cell) CompileGlyphList(base, cell);
   return base;
+}
+
+void DeleteLists(GLuint base) { glDeleteLists(base, kGlyphCount); }
+
+void StartFrameState(FrameState* state) {
+  state->secondsPerTick =
+      static_cast<float>(1.0 / static_cast<double>(SDL_GetPerformanceFrequency()));
+  state->frameStart = state->windowStart = SDL_GetPerformanceCounter();
 }
 
 void DrawSameFrame(GLuint base, GLuint texture, FrameState* state) {

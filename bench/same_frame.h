@@ -2,13 +2,13 @@
 // switch_anchor.cpp): the GL calls of one frame of the demo (the cube textured with the sheet,
 // then the two readouts through the 256 glyph lists) and nothing else. The same sheet
 // (data/font.bmp, by the program's decoder), the same texts (FormatSignificant with three
-// digits), the same angle steps kept within a full turn, as the demo does them.
+// digits), the same angle steps kept within a full turn, as the demo does them. Kept apart from
+// render/ on purpose: the yardstick the demo's frame is measured against would otherwise slow
+// down with any work added to that frame, and the ratio could not show it.
 #pragma once
 
 #include <GL/gl.h>
 #include <SDL2/SDL.h>
-
-constexpr GLsizei kGlyphCount = 256;
 
 // The demo's frame state: its angles, rates, frame count and text buffer, and the counter
 // readings of its two timers, with the seconds per tick held as a float, as its timer does.
@@ -30,5 +30,8 @@ bool LoadSheet(GLuint* texture);
 void SetViewAndState(int width, int height);
 // The glyph lists over the sheet; returns the first.
 GLuint BuildLists(GLuint texture);
+void DeleteLists(GLuint base);
+// Starts both timers of the frame state now, as the demo starts them at every opening.
+void StartFrameState(FrameState* state);
 // One frame: clears, draws the cube and the two readouts, advances the count and the angles.
 void DrawSameFrame(GLuint base, GLuint texture, FrameState* state);

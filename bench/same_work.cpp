@@ -19,14 +19,12 @@ int main(int argc, char** argv) {
   const Uint64 end = SDL_GetPerformanceCounter() +
                      static_cast<Uint64>(BenchSeconds(argc, argv) * SDL_GetPerformanceFrequency());
   static FrameState state;
-  state.secondsPerTick =
-      static_cast<float>(1.0 / static_cast<double>(SDL_GetPerformanceFrequency()));
-  state.frameStart = state.windowStart = SDL_GetPerformanceCounter();
+  StartFrameState(&state);
   while (PumpBenchEvents() && SDL_GetPerformanceCounter() < end) {
     DrawSameFrame(base, texture, &state);
     SDL_GL_SwapWindow(window);
   }
-  glDeleteLists(base, kGlyphCount);
+  DeleteLists(base);
   CloseBenchWindow(window, context);
   return 0;
 }

@@ -62,12 +62,12 @@ bool Open(Anchor* a) {
   if (!LoadSheet(&a->texture)) return false;
   SetViewAndState(width, height);
   a->listBase = BuildLists(a->texture);
-  a->frame.frameStart = a->frame.windowStart = SDL_GetPerformanceCounter();
+  StartFrameState(&a->frame);
   return true;
 }
 
 void Close(Anchor* a) {
-  glDeleteLists(a->listBase, kGlyphCount);
+  DeleteLists(a->listBase);
   SDL_GL_DeleteContext(a->context);
   SDL_DestroyWindow(a->window);
 }
@@ -100,8 +100,6 @@ int main(int argc, char** argv) {
   }
   SetDemoGlAttributes();
   static Anchor a;
-  a.frame.secondsPerTick =
-      static_cast<float>(1.0 / static_cast<double>(SDL_GetPerformanceFrequency()));
   a.fullscreen = HasArgument(argc, argv, "--fullscreen");
   a.sdlFullscreen = HasArgument(argc, argv, "--sdl-fullscreen");
   bool opened = Open(&a);

@@ -30,6 +30,11 @@ function(velmora_windows_text source name)
   install(FILES ${VELMORA_PACKAGING_BUILD}/${name} DESTINATION .)
 endfunction()
 
+# velmora_packaging_file(NAME): packaging/NAME.in with the build's values, as NAME in the build.
+function(velmora_packaging_file name)
+  configure_file(${VELMORA_PACKAGING_SOURCE}/${name}.in ${VELMORA_PACKAGING_BUILD}/${name} @ONLY)
+endfunction()
+
 # velmora_debian_licence(FILE VAR): the licence in FILE from "Permission is hereby granted" on,
 # as the body of a licence paragraph of a Debian copyright file (indented, blank lines ".").
 function(velmora_debian_licence file var)
@@ -55,11 +60,7 @@ endfunction()
 
 if(WIN32)
   # One folder, started by double-click: the program, data\font.bmp, README.txt, licences.
-  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-    set(VELMORA_WINDOWS_BITS 64)
-  else()
-    set(VELMORA_WINDOWS_BITS 32)
-  endif()
+  math(EXPR VELMORA_WINDOWS_BITS "${CMAKE_SIZEOF_VOID_P} * 8")
   install(TARGETS velmora RUNTIME DESTINATION .)
   install(FILES ${VELMORA_FONT_SHEET} DESTINATION data)
   velmora_windows_text(${VELMORA_PACKAGING_SOURCE}/README.txt.in README.txt)
@@ -76,18 +77,14 @@ else()
   set(VELMORA_PROGRAM_DIR lib/games/velmora)
   set(VELMORA_DATA_DIR share/games/velmora)
   file(RELATIVE_PATH VELMORA_LAUNCHER_TO_PREFIX /prefix/${VELMORA_LAUNCHER_DIR} /prefix)
-  configure_file(${VELMORA_PACKAGING_SOURCE}/velmora.sh.in ${VELMORA_PACKAGING_BUILD}/velmora.sh
-                 @ONLY)
-  configure_file(${VELMORA_PACKAGING_SOURCE}/velmora.6.in ${VELMORA_PACKAGING_BUILD}/velmora.6
-                 @ONLY)
-  configure_file(${VELMORA_PACKAGING_SOURCE}/changelog.in ${VELMORA_PACKAGING_BUILD}/changelog
-                 @ONLY)
+  velmora_packaging_file(velmora.sh)
+  velmora_packaging_file(velmora.6)
+  velmora_packaging_file(changelog)
   velmora_gzip(velmora.6)
   velmora_gzip(changelog)
   velmora_debian_licence(${PROJECT_SOURCE_DIR}/LICENSE VELMORA_EXPAT_TEXT)
   velmora_debian_licence(${PROJECT_SOURCE_DIR}/FONT-LICENSE VELMORA_VERA_TEXT)
-  configure_file(${VELMORA_PACKAGING_SOURCE}/copyright.in ${VELMORA_PACKAGING_BUILD}/copyright
-                 @ONLY)
+  velmora_packaging_file(copyright)
 
   install(PROGRAMS ${VELMORA_PACKAGING_BUILD}/velmora.sh DESTINATION ${VELMORA_LAUNCHER_DIR}
           RENAME velmora)
