@@ -24,7 +24,6 @@ seconds=${1:-8}
 rounds=${2:-3}
 wide=    # 1024 x 768 x 24
 small=   # 800 x 600 x 16
-counter="$bin/libswap_counter.so"
 readonly kWarmUp=1          # seconds of each run left out of the count
 readonly kReadoutShots=3    # screenshots of the readout per demo run
 readonly kAgreement=2       # percent the readout may differ from the counted rate
@@ -37,60 +36,14 @@ readonly kLongestWindow=0.75   # seconds: a longer one is two windows that showe
 readonly kWindowRow=1       # the text grid's row of the "every 500 ms" readout
 readonly kValueColumn=27    # the column where its value starts
 
-work=$(mktemp -d /tmp/velmora-bench.XXXXXX)
-app_pid=
-
-# shellcheck source-path=SCRIPTDIR source=../scripts/x_session.sh
-source "$root/scripts/x_session.sh"
-# shellcheck source-path=SCRIPTDIR source=swap_log.sh
-source "$root/bench/swap_log.sh"
+# shellcheck source-path=SCRIPTDIR source=bench_session.sh
+source "$root/bench/bench_session.sh"
+bench_begin bench
 export XVFB_DISPLAYS=${VELMORA_BENCH_DISPLAYS:-71 79}
-
-# shellcheck disable=SC2317  # run by the EXIT trap
-cleanup() {
-  stop_program "$app_pid"
-  x_session_end
-  if [ "${VELMORA_BENCH_KEEP:-0}" = 1 ]; then echo "kept $work"; else rm -rf "$work"; fi
-}
-trap cleanup EXIT
-trap 'exit 2' INT TERM
 
 die() { echo "frame_rate: $*" >&2; exit 1; }
 
-now_ns() { date +%s%N; }
-
-# press DISPLAY ID KEY (xdotool's complaints about a window already gone go to a log)
-press() { hold_key "$1" "$2" "$3" 2>>"$work/xdotool.log"; }
-
-# The demo with the counter, started from its folder; sets app_pid.
-launch_demo() {  # DISPLAY LOG
-  (cd "$bin" && DISPLAY=$1 VELMORA_SWAP_LOG=$2 LD_PRELOAD=$counter exec ./velmora) \
-    >>"$work/demo.out" 2>&1 &
-  app_pid=$!
-}
-
-# Answers the start question (Escape is No, Return is Yes) and prints the demo window's id.
-answer_start() {  # DISPLAY KEY
-  local box
-  box=$(await_window "$1" "Start FullScreen?" "$kWait") || return 1
-  answer_until "$1" "$box" "$2" Velmora "$kWait"
-}
-
-# end_demo DISPLAY ID: Escape, then the demo's exit code; a demo still running after kWait is
-# stopped and counts as a failure.
-end_demo() {
-  press "$1" "$2" Escape
-  local code=0
-  if poll "$kWait" ended "$app_pid"; then
-    wait "$app_pid" || code=$?
-  else
-    echo "frame_rate: the demo did not end on Escape within ${kWait}s; stopped" >&2
-    stop_program "$app_pid"
-    code=1
-  fi
-  app_pid=
-  return $code
-}
+now_ns() { echo "$(now_us)000"; }  # the clock the swap counter stamps with
 
 # rate LOG [UNTIL_NS]: frames per second presented from kWarmUp seconds after the first swap
 # up to UNTIL_NS (default: the end).
@@ -178,8 +131,8 @@ loop_run() {  # NAME ROUND
 
 demo_run() {  # ROUND
   local log="$work/demo-$1.log" window clean_end shot shown counted line i
-  launch_demo "$wide" "$log"
-  window=$(answer_start "$wide" Escape) || die "the demo did not open its window"
+  launch_counted "$wide" "$log" ./velmora
+  window=$(answer_question "$wide" Escape) || die "the demo did not open its window"
   sleep "$seconds"  # counted like the loops: from kWarmUp to SECONDS, before any screenshot
   clean_end=$(now_ns)
   local before=() after=() shots=()
@@ -191,7 +144,7 @@ demo_run() {  # ROUND
     after+=("$(now_ns)")
     shots+=("$shot")
   done
-  end_demo "$wide" "$window" || die "the demo ended with exit code $?"
+  end_by_escape "$wide" "$window" || die "the demo ended with exit code $?"
   rate "$log" "$clean_end" >>"$work/velmora.rates" || die "the demo presented no frames"
   cpu_per_frame "$log" >>"$work/velmora.cpu"
   startup "$log" 0 >>"$work/startup.ms" || die "no first frame in the demo's log"
@@ -214,25 +167,23 @@ demo_run() {  # ROUND
 
 switch_run() {  # ROUND
   local log="$work/switch-$1.log" window to_full to_window
-  launch_demo "$small" "$log"
-  window=$(answer_start "$small" Escape) || die "the demo did not open its window on $small"
+  launch_counted "$small" "$log" ./velmora
+  window=$(answer_question "$small" Escape) || die "the demo did not open its window on $small"
   sleep "$kSwitchSettle"
   to_full=$(now_ns)
   press "$small" "$window" F1
   sleep "$kSwitchSettle"
-  window=$(find_window "$small" Velmora) || die "no window after F1"
+  window=$(find_window "$small" "$kDemoTitle") || die "no window after F1"
   to_window=$(now_ns)
   press "$small" "$window" F1
   sleep "$kSwitchSettle"
-  window=$(find_window "$small" Velmora) || die "no window after the second F1"
-  end_demo "$small" "$window" || die "the demo ended with exit code $?"
+  window=$(find_window "$small" "$kDemoTitle") || die "no window after the second F1"
+  end_by_escape "$small" "$window" || die "the demo ended with exit code $?"
   switch_time "$log" "$to_full" >>"$work/to-full.ms" || die "no frame after F1 to fullscreen"
   switch_time "$log" "$to_window" >>"$work/to-window.ms" || die "no frame after F1 to a window"
 }
 
-for program in velmora same_work clear_swap; do
-  [ -x "$bin/$program" ] || die "$bin/$program not built"
-done
+need_built "$bin/velmora" "$bin/same_work" "$bin/clear_swap"
 [ -f "$counter" ] || die "$counter not built"
 [ -f "$bin/data/font.bmp" ] || die "$bin/data/font.bmp missing"
 convert "$bin/data/font.bmp" -depth 8 "$work/sheet.ppm" || die "cannot read the font sheet"

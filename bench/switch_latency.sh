@@ -21,32 +21,16 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bin=${VELMORA_BENCH_BIN:-$root/build/linux/bin}
 switches=${1:-24}
 starts=${2:-5}
-counter="$bin/libswap_counter.so"
 readonly kGoal=1.2          # demo / anchor
 readonly kWait=20           # seconds a window may take to appear or a program to end
 readonly kSettle=0.5        # seconds between a window appearing and the next key
 readonly kF1Scancode=58     # SDL's scancode of F1, as the swap counter logs it
-readonly kDemoTitle=Velmora
 readonly kAnchorTitle=switch_anchor
-readonly kQuestion="Start FullScreen?"
 
-work=$(mktemp -d /tmp/velmora-switch.XXXXXX)
-app_pid=
-
-# shellcheck source-path=SCRIPTDIR source=../scripts/x_session.sh
-source "$root/scripts/x_session.sh"
-# shellcheck source-path=SCRIPTDIR source=swap_log.sh
-source "$root/bench/swap_log.sh"
+# shellcheck source-path=SCRIPTDIR source=bench_session.sh
+source "$root/bench/bench_session.sh"
+bench_begin switch
 export XVFB_DISPLAYS=${VELMORA_SWITCH_DISPLAYS:-81 89}
-
-# shellcheck disable=SC2317  # run by the EXIT trap
-cleanup() {
-  [ -n "$app_pid" ] && stop_program "$app_pid"
-  x_session_end
-  if [ "${VELMORA_BENCH_KEEP:-0}" = 1 ]; then echo "kept $work"; else rm -rf "$work"; fi
-}
-trap cleanup EXIT
-trap 'exit 2' INT TERM
 
 # die MESSAGE: says what failed, with the programs' last words, and ends with 1.
 die() {
@@ -57,40 +41,13 @@ die() {
 
 # --- one program's run -------------------------------------------------------------------------
 
-# launch DISPLAY LOG PROGRAM [ARGS...]: starts PROGRAM from the build folder with the counter.
-launch() {
-  local display=$1 log=$2
-  shift 2
-  (cd "$bin" && DISPLAY=$display VELMORA_SWAP_LOG=$log LD_PRELOAD=$counter exec "$@") \
-    >>"$work/programs.out" 2>&1 &
-  app_pid=$!
-}
-
-# answer_demo DISPLAY KEY: answers the demo's question with KEY (Escape is No, Return is Yes)
-# and prints its window's id.
-answer_demo() {
-  local box
-  box=$(await_window "$1" "$kQuestion" "$kWait") || return 1
-  answer_until "$1" "$box" "$2" "$kDemoTitle" "$kWait"
-}
-
-# end_program DISPLAY ID: Escape, then waits for the end; 1 when it ended badly.
-end_program() {
-  hold_key "$1" "$2" Escape 2>>"$work/xdotool.log"
-  poll "$kWait" ended "$app_pid" || stop_program "$app_pid"
-  wait "$app_pid"
-  local code=$?
-  app_pid=
-  return $code
-}
-
 # press_f1 DISPLAY TITLE COUNT: COUNT presses of F1, each on the window then showing TITLE.
 press_f1() {
   local window i
   for ((i = 0; i < $3; i++)); do
     sleep "$kSettle"
     window=$(await_window "$1" "$2" "$kWait") || return 1
-    hold_key "$1" "$window" F1 2>>"$work/xdotool.log" || return 1
+    press "$1" "$window" F1 || return 1
   done
   sleep "$kSettle"
   await_window "$1" "$2" "$kWait"
@@ -128,14 +85,14 @@ switch_run() {
   local log="$work/$1-$3-switch.log" title=$kAnchorTitle window way
   if [ "$3" = demo ]; then
     title=$kDemoTitle
-    launch "$2" "$log" ./velmora
-    window=$(answer_demo "$2" Escape) || die "the demo did not open its window ($1)"
+    launch_counted "$2" "$log" ./velmora
+    window=$(answer_question "$2" Escape) || die "the demo did not open its window ($1)"
   else
-    launch "$2" "$log" ./switch_anchor "${anchor_args[@]}"
+    launch_counted "$2" "$log" ./switch_anchor "${anchor_args[@]}"
     window=$(await_window "$2" "$title" "$kWait") || die "the anchor did not open ($1)"
   fi
   window=$(press_f1 "$2" "$title" $((2 * switches))) || die "$3 lost its window after F1 ($1)"
-  end_program "$2" "$window" || die "$3 ended with exit code $? ($1)"
+  end_by_escape "$2" "$window" || die "$3 ended with exit code $? ($1)"
   switch_times "$log" >"$work/$1-$3.switches"
   for way in to-full to-window; do
     awk -v w="$way" '$1 == w { print $2 }' "$work/$1-$3.switches" >"$work/$1-$3-$way.ms"
@@ -148,18 +105,18 @@ start_run() {
   local log="$work/$1-$3-start-$4-$5.log" window answer=Escape
   if [ "$3" = demo ]; then
     [ "$4" = full ] && answer=Return
-    launch "$2" "$log" ./velmora
-    window=$(answer_demo "$2" "$answer") || die "the demo did not open its window ($1)"
+    launch_counted "$2" "$log" ./velmora
+    window=$(answer_question "$2" "$answer") || die "the demo did not open its window ($1)"
   else
     if [ "$4" = full ]; then
-      launch "$2" "$log" ./switch_anchor --fullscreen "${anchor_args[@]}"
+      launch_counted "$2" "$log" ./switch_anchor --fullscreen "${anchor_args[@]}"
     else
-      launch "$2" "$log" ./switch_anchor
+      launch_counted "$2" "$log" ./switch_anchor
     fi
     window=$(await_window "$2" "$kAnchorTitle" "$kWait") || die "the anchor did not open ($1)"
   fi
   sleep "$kSettle"
-  end_program "$2" "$window" || die "$3 ended with exit code $? ($1)"
+  end_by_escape "$2" "$window" || die "$3 ended with exit code $? ($1)"
   startup "$log" 2 >>"$work/$1-$3-start-$4.ms" || die "no first frame in $3's log ($1)"
 }
 
@@ -177,9 +134,7 @@ report() {
   done
 }
 
-for program in velmora switch_anchor; do
-  [ -x "$bin/$program" ] || die "$bin/$program not built"
-done
+need_built "$bin/velmora" "$bin/switch_anchor"
 [ -f "$counter" ] || die "$counter not built"
 
 start_xvfb 800x600x16 || die "no X server"

@@ -41,8 +41,11 @@ await() {
 ./velmora &
 demo_pid=$!
 question=$(await "Start FullScreen?")
-hold_key "$DISPLAY" "$question" Escape  # No: windowed
-demo_window=$(await Velmora)
+# No: windowed. Pressed again while the box stays, as one just mapped may miss the first press.
+if ! demo_window=$(answer_until "$DISPLAY" "$question" Escape Velmora "$kWindowWait"); then
+  echo "run-demo: no window \"Velmora\" appeared" >&2
+  exit 1
+fi
 sleep "$kRunning"
 
 mkdir -p "$root/shots"
@@ -53,12 +56,10 @@ screenshot "$DISPLAY" "$demo_window" "$root/shots/demo-help.png"
 key_up "$DISPLAY" h
 hold_key "$DISPLAY" "$demo_window" Escape
 
-if ! poll "$kExitWait" ended "$demo_pid"; then
-  echo "run-demo: the demo did not end on Escape; stopping it" >&2
-  stop_program "$demo_pid"
+if await_exit "$demo_pid" "$kExitWait"; then
+  ending="ended with exit code $x_session_code"
+else
+  ending="did not end on Escape and was stopped"
 fi
-status=0
-wait "$demo_pid" || status=$?
 demo_pid=
-echo "run-demo: the demo ended with exit code $status; screenshots: $root/shots/demo.png," \
-  "$root/shots/demo-help.png"
+echo "run-demo: the demo $ending; screenshots: $root/shots/demo.png, $root/shots/demo-help.png"

@@ -78,6 +78,23 @@ stop_program() {
   x_session_stopping=()
 }
 
+# await_exit PID SECONDS: waits for our child PID to end and sets x_session_code to its exit
+# code; when it has not ended within SECONDS, stops it (stop_program) and returns 1. The code is
+# a variable, not output: a subshell cannot collect the exit code of its parent's child.
+# shellcheck disable=SC2034  # read by the callers
+x_session_code=
+await_exit() {
+  x_session_code=
+  if poll "$2" ended "$1"; then
+    wait "$1"
+    # shellcheck disable=SC2034  # read by the callers
+    x_session_code=$?
+    return 0
+  fi
+  stop_program "$1"
+  return 1
+}
+
 # --- X servers and window managers -------------------------------------------------------------
 
 # x_call DISPLAY COMMAND...: runs the X client COMMAND on DISPLAY within kXCallWait.
@@ -85,6 +102,8 @@ x_call() { DISPLAY=$1 timeout "$kXCallWait" "${@:2}"; }
 
 display_free() { [ ! -e "/tmp/.X$1-lock" ] && [ ! -e "/tmp/.X11-unix/X$1" ]; }
 server_answers() { x_call "$1" xdpyinfo >/dev/null 2>&1; }
+# screen_size DISPLAY: prints the screen's WIDTHxHEIGHT as the server has it now.
+screen_size() { x_call "$1" xdpyinfo 2>/dev/null | awk '/dimensions:/ {print $2}'; }
 # Up while it answers; a server that lost its display to another has exited by then.
 server_up() { running "$2" && server_answers "$1"; }
 

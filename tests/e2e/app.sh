@@ -20,26 +20,19 @@ readonly kKeyWait=5    # a key's effect to show
 
 # launch DISPLAY FOLDER: starts the program in FOLDER with app_env; sets app_pid.
 launch() {
-  if [ "$kind" = wine ]; then
-    (cd "$2" && DISPLAY=$1 exec env "${app_env[@]}" wine "$program") >>"$app_log" 2>&1 &
-  else
-    (cd "$2" && DISPLAY=$1 exec env "${app_env[@]}" "$program") >>"$app_log" 2>&1 &
-  fi
+  local runner=()
+  [ "$kind" = wine ] && runner=(wine)
+  (cd "$2" && DISPLAY=$1 exec env "${app_env[@]}" "${runner[@]}" "$program") >>"$app_log" 2>&1 &
   app_pid=$!
 }
 
 # finish SECONDS: waits for the program to end; sets exit_code, or stops it and returns 1.
 finish() {
-  exit_code=
-  if poll "$1" ended "$app_pid"; then
-    wait "$app_pid"
-    exit_code=$?
-    app_pid=
-    return 0
-  fi
-  stop_program "$app_pid"
+  local result=0
+  await_exit "$app_pid" "$1" || result=1
+  exit_code=$x_session_code
   app_pid=
-  return 1
+  return "$result"
 }
 
 # answer DISPLAY ID yes|no|ok: answers a message box the way a keyboard user does.
@@ -171,9 +164,9 @@ needs_wm() {
 # manager's frame, or the window itself when nothing reparented it.
 frame_of() {
   local id=$2 root parent
-  root=$(DISPLAY=$1 xwininfo -root 2>/dev/null | awk '/Window id:/ {print $4; exit}')
+  root=$(x_call "$1" xwininfo -root 2>/dev/null | awk '/Window id:/ {print $4; exit}')
   for _ in 1 2 3 4 5 6 7 8; do
-    parent=$(DISPLAY=$1 xwininfo -tree -id "$id" 2>/dev/null |
+    parent=$(x_call "$1" xwininfo -tree -id "$id" 2>/dev/null |
              awk '/Parent window id:/ {print $4}')
     [ -n "$parent" ] || return 1
     [ "$parent" = "$root" ] && { echo "$id"; return 0; }
@@ -202,7 +195,7 @@ key_down_in_focus() { DISPLAY=$1 timeout "$kXdotoolWait" xdotool keydown "$2"; }
 focus_seen() {
   local focus active
   focus=$(DISPLAY=$1 timeout "$kXdotoolWait" xdotool getwindowfocus 2>/dev/null)
-  active=$(DISPLAY=$1 xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | awk '{print $NF}')
+  active=$(x_call "$1" xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | awk '{print $NF}')
   printf 'focus %s, active %s' "$(printf '0x%x' "${focus:-0}")" "${active:-none}"
 }
 

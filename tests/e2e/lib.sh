@@ -79,19 +79,22 @@ help_ink() {  # FILE: prints the ink of rows 3, 4, 6, 7
   echo "$(help_region "$1" 1 3 140) $(help_region "$1" 13 4 60) $(help_region "$1" 15 6 66)" \
        "$(help_region "$1" 20 7 88)"
 }
-help_shown() {
-  local file r3 r4 r6 r7
+help_look() {  # DISPLAY ID: a screenshot's ink of rows 3, 4, 6, 7 into help_seen
+  local file
   file=$(shoot "$1" "$2") || return 1
-  read -r r3 r4 r6 r7 <<<"$(help_ink "$file")"
-  help_seen="$r3 $r4 $r6 $r7"
+  help_seen=$(help_ink "$file")
+}
+help_shown() {
+  local r3 r4 r6 r7
+  help_look "$1" "$2" || return 1
+  read -r r3 r4 r6 r7 <<<"$help_seen"
   at_least "$r3" "$kGlyphInk" && at_least "$r4" "$kGlyphInk" && at_least "$r6" "$kGlyphInk" &&
     at_least "$r7" "$kGlyphInk"
 }
 help_hidden() {
-  local file r3 r4 r6 r7
-  file=$(shoot "$1" "$2") || return 1
-  read -r r3 r4 r6 r7 <<<"$(help_ink "$file")"
-  help_seen="$r3 $r4 $r6 $r7"
+  local r3 r4 r6
+  help_look "$1" "$2" || return 1
+  read -r r3 r4 r6 _ <<<"$help_seen"
   [ "$r3" = 0 ] && [ "$r4" = 0 ] && [ "$r6" = 0 ]
 }
 
@@ -114,4 +117,3 @@ check() {  # NAME DETAIL COMMAND...: passes when COMMAND succeeds; DETAIL tells 
   if "$@"; then pass "$name"; else fail "$name" "$detail"; fi
 }
 at_least() { [ "${1:-0}" -ge "$2" ]; }
-at_most() { [ "${1:-999999}" -le "$2" ]; }

@@ -34,8 +34,8 @@ start_failure=
 failed=0
 
 cleanup() {
-  [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null
-  [ -n "$helper_pid" ] && kill "$helper_pid" 2>/dev/null
+  stop_program "$app_pid"
+  stop_program "$helper_pid"
   x_session_end
   rm -f "$log"
   rm -rf "$bare_folder"
@@ -54,15 +54,20 @@ start_program() {
   [ "$1" = no ] && key=Escape
   start_failure="no X server came up"
   start_xvfb "$kScreen" || return 1
-  # From its own folder, which holds the font sheet.
-  (cd "$folder" && exec "$velmora" "$marker") >"$log" 2>&1 &
-  app_pid=$!
+  launch_program
   start_failure="no start question within ${kAppearWait}s"
   box=$(await_box "Start FullScreen?") || return 1
   window=$box
   [ "$1" = none ] && return 0
   start_failure="no window within ${kAppearWait}s of answering $key"
   window=$(answer_until "$DISPLAY" "$box" "$key" Velmora "$kAppearWait") || return 1
+}
+
+# launch_program [ENV...]: starts the program from its folder (which holds the font sheet, unless
+# it is bare_folder) with env's arguments ENV; sets app_pid.
+launch_program() {
+  (cd "$folder" && exec env "$@" "$velmora" "$marker") >"$log" 2>&1 &
+  app_pid=$!
 }
 
 # other_client_takes_focus: another client's window takes the input focus and keeps it.
@@ -77,26 +82,23 @@ other_client_takes_focus() {
 ends_with() {
   local code=$1 name=$2 mode
   await_end || { report "$name" "$status"; return; }
-  [ -n "$helper_pid" ] && kill "$helper_pid" 2>/dev/null
+  stop_program "$helper_pid"
   helper_pid=
   if [ "$status" != "$code" ]; then report "$name" "exit code $status, not $code"; return; fi
   if poll 2 pgrep -f "$marker" >/dev/null; then report "$name" "a process was left"; return; fi
-  mode=$(xdpyinfo 2>/dev/null | awk '/dimensions:/ {print $2}')
+  mode=$(screen_size "$DISPLAY")
   if [ -n "$mode" ] && [ "$mode" != 800x600 ]; then report "$name" "screen left at $mode"; return; fi
   report "$name"
 }
 
 # await_end: waits (within the bound) for the program to end; sets status to its exit code, or
-# sets status to why it did not and returns 1.
+# stops it, sets status to why and returns 1.
 await_end() {
-  # shellcheck disable=SC2016  # poll evaluates it anew each time
-  if ! poll "$kEndWait" eval '! running "$app_pid"'; then
-    status="still running after ${kEndWait}s (killed)"
-    return 1
-  fi
-  wait "$app_pid"
-  status=$?
+  local result=0
+  await_exit "$app_pid" "$kEndWait" || result=1
+  status=${x_session_code:-"still running after ${kEndWait}s (killed)"}
   app_pid=
+  return "$result"
 }
 
 report() {  # NAME [WHY]: one line; a reason makes it a failure
@@ -118,9 +120,9 @@ check() {
     $action
     ends_with "$code" "$name"
   fi
-  x_session_end
-  [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null
+  stop_program "$app_pid"
   app_pid=
+  x_session_end
 }
 
 # no_display NAME ENV...: the program started with ENV (env's arguments) finds nothing to show
@@ -128,8 +130,7 @@ check() {
 no_display() {
   local name=$1
   shift
-  (cd "$folder" && exec env "$@" "$velmora" "$marker") >"$log" 2>&1 &
-  app_pid=$!
+  launch_program "$@"
   await_end || { report "$name" "$status"; return; }
   if [ "$status" != 1 ]; then report "$name" "exit code $status, not 1"; return; fi
   grep -q "cannot open the display" "$log" || { report "$name" "no word of the display"; return; }

@@ -39,7 +39,7 @@ titled() { [ "$1" = Velmora ] && at_least "$2" "$kGlyphInk"; }
 shown_title() {
   local property value
   for property in _NET_WM_VISIBLE_NAME _NET_WM_NAME WM_NAME; do
-    value=$(DISPLAY=$1 xprop -id "$2" "$property" 2>/dev/null)
+    value=$(x_call "$1" xprop -id "$2" "$property" 2>/dev/null)
     case "$value" in *' = "'*) value=${value#*= \"}; echo "${value%\"}"; return 0 ;; esac
   done
   return 1
@@ -63,7 +63,7 @@ close_button() {
   while read -r id size x y; do
     window_gone "$1" "$id" && continue
     [ "$x" -gt "$best" ] && best=$x && at="$((x + size / 2)) $((y + size / 2))"
-  done < <(DISPLAY=$1 xwininfo -tree -id "$2" 2>/dev/null | awk -v top="$3" '
+  done < <(x_call "$1" xwininfo -tree -id "$2" 2>/dev/null | awk -v top="$3" '
     NF > 2 && $(NF - 1) ~ /^[0-9]+x[0-9]+\+/ && $NF ~ /^\+[0-9]+\+[0-9]+$/ {
       split($(NF - 1), g, /[x+]/); split($NF, a, "+")
       if (g[1] == g[2] && g[1] >= 8 && g[1] <= 32 && a[3] < top) print $1, g[1], a[2], a[3]

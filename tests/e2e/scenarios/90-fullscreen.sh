@@ -18,15 +18,15 @@ fullscreen_run() {  # FOLDER
 }
 
 check_covers_screen() {
-  local g file screen_size l0 v0
-  screen_size=$(x_call "$small_display" xdpyinfo | awk '/dimensions:/ {print $2}')
+  local g file screen l0 v0
+  screen=$(screen_size "$small_display")
   g=$(geometry "$small_display" "$window")
   file=$(shoot "$small_display" root)
   l0=$(ink "$file" 0 0 "$(text_width ${#kFrameLabel})" "$kRowHeight")
   v0=$(ink "$file" "$kValueX" 0 "$kValueWidth" "$kRowHeight")
   check "Yes on 800x600x16: fullscreen covers the screen" \
-    "window x y w h = $g on a $screen_size screen, readout ink at the screen's corner $l0/$v0" \
-    covers_screen "$g" "$screen_size" "$l0" "$v0"
+    "window x y w h = $g on a $screen screen, readout ink at the screen's corner $l0/$v0" \
+    covers_screen "$g" "$screen" "$l0" "$v0"
 }
 
 # check_back_in_window: after F1 a new window is drawn, placed or framed unlike the fullscreen

@@ -35,7 +35,7 @@ switch_with_f1() {
 # then the focus check.
 fullscreen_unframed() {
   local client outer screen
-  screen=$(DISPLAY=$1 xdpyinfo | awk '/dimensions:/ {print $2}')
+  screen=$(screen_size "$1")
   client=$(geometry "$1" "$window")
   outer=$(geometry "$1" "$(frame_of "$1" "$window")")
   check "$2: fullscreen covers the $screen screen, no frame" \
