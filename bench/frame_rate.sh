@@ -203,9 +203,10 @@ done
 demo=$(median <"$work/velmora.rates")
 same=$(median <"$work/same_work.rates")
 clear=$(median <"$work/clear_swap.rates")
-printf '%-11s %8s frames/s   runs: %s\n' demo "$demo" "$(tr '\n' ' ' <"$work/velmora.rates")"
-printf '%-11s %8s frames/s   runs: %s\n' same_work "$same" "$(tr '\n' ' ' <"$work/same_work.rates")"
-printf '%-11s %8s frames/s   runs: %s\n' clear_swap "$clear" "$(tr '\n' ' ' <"$work/clear_swap.rates")"
+for program in velmora same_work clear_swap; do
+  printf '%-11s %8s frames/s   runs: %s\n' "${program/velmora/demo}" \
+    "$(median <"$work/$program.rates")" "$(tr '\n' ' ' <"$work/$program.rates")"
+done
 # The ratio of each round's neighbouring runs, then the median: the load of the shared machine
 # drifts less between neighbours than across the whole benchmark.
 ratios=$(paste -d ' ' "$work/velmora.rates" "$work/same_work.rates" | awk '{ printf "%.3f\n", $1 / $2 }')
@@ -244,10 +245,11 @@ status=0
 agreement "$work/readouts" "readout read from screenshots against the frames counted" || status=1
 agreement "$work/window-readouts" "readout of every averaging window (drawn texts) against the count" ||
   status=1
-echo "start-up (process start to first frame, question excluded): median $(median <"$work/startup.ms") ms;" \
-  "runs: $(tr '\n' ' ' <"$work/startup.ms")"
-echo "F1 window -> fullscreen (key to first frame): median $(median <"$work/to-full.ms") ms;" \
-  "runs: $(tr '\n' ' ' <"$work/to-full.ms")"
-echo "F1 fullscreen -> window (key to first frame): median $(median <"$work/to-window.ms") ms;" \
-  "runs: $(tr '\n' ' ' <"$work/to-window.ms")"
+# median_line LABEL FILE: the median of the milliseconds in FILE, and every run's.
+median_line() {
+  echo "$1: median $(median <"$2") ms; runs: $(tr '\n' ' ' <"$2")"
+}
+median_line "start-up (process start to first frame, question excluded)" "$work/startup.ms"
+median_line "F1 window -> fullscreen (key to first frame)" "$work/to-full.ms"
+median_line "F1 fullscreen -> window (key to first frame)" "$work/to-window.ms"
 exit $status
