@@ -44,7 +44,7 @@ TEST(DibAllocation, RunLengthImageOfTheSameSizeGetsItsBlock) {
   DibFields fields;
   fields.width = fields.height = kSide;
   fields.bitsPerPixel = 8;
-  fields.compression = 1;
+  fields.compression = kRle8;
   fields.palette = {{255, 255, 255}};
   fields.coloursUsed = 1;
   fields.pixelData = {0, 1};  // end of bitmap

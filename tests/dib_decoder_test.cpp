@@ -63,9 +63,6 @@ DibFields Palette8(int32_t width, int32_t height, uint32_t compression, Bytes pi
   return fields;
 }
 
-const uint32_t kRle8 = 1;
-const uint32_t kRle4 = 2;
-
 const DibSample* FindSample(const std::string& name) {
   static const std::vector<DibSample> samples = DibSamples();
   for (const DibSample& sample : samples) {
@@ -203,10 +200,10 @@ std::vector<RefusalCase> RefusalCases() {
       DibFailure::kConversion);
   add("embedded PNG", with(good, [](DibFields& f) { f.bitsPerPixel = 0, f.compression = 5; }),
       DibFailure::kConversion);
-  add("RLE8 at 4 bpp", with(good, [](DibFields& f) { f.bitsPerPixel = 4, f.compression = 1; }),
+  add("RLE8 at 4 bpp", with(good, [](DibFields& f) { f.bitsPerPixel = 4, f.compression = kRle8; }),
       DibFailure::kConversion);
   add("RLE4 at 8 bpp", Palette8(3, 2, kRle4, {0, 1}), DibFailure::kConversion);
-  add("RLE8 at 24 bpp", with(good, [](DibFields& f) { f.compression = 1; }),
+  add("RLE8 at 24 bpp", with(good, [](DibFields& f) { f.compression = kRle8; }),
       DibFailure::kConversion);
 
   const DibFields palette8 = Palette8(3, 1, 0, {0, 1, 2, 0});

@@ -148,9 +148,6 @@ DibSample Rle4Sample() {
           RgbBytes({R, G, B, R, G, /**/ B, B, K, R, G})};
 }
 
-const uint32_t kRle8 = 1;
-const uint32_t kRle4 = 2;
-
 // The colours of the run-length cases, by the letters that name them in RleCase::pixels.
 const char kRleLetters[] = "WRGBK";
 const DibColour kRleColours[] = {kWhite, kRed, kGreen, kBlue, kBlack};

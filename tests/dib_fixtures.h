@@ -30,6 +30,10 @@ struct DibFields {
   Bytes pixelData;                 // the pixel data exactly as stored
 };
 
+// The compression field's run-length kinds.
+const uint32_t kRle8 = 1;
+const uint32_t kRle4 = 2;
+
 Bytes BuildDib(const DibFields& fields);
 
 // Pixel data of an uncompressed image from its rows (bottom row first), each given unpadded,

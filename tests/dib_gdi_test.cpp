@@ -18,9 +18,12 @@ uint32_t ReadU32(const uint8_t* p) {
   return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
+// Bytes of one row of a 24-bit DIB `width` pixels wide: B,G,R each, padded to 4 bytes.
+size_t RowBytes(int32_t width) { return (static_cast<size_t>(width) * 3 + 3) / 4 * 4; }
+
 // R,G,B, bottom row first, packed, from a 24-bit DIB's B,G,R rows padded to 4 bytes.
 Bytes PackedRgb(const uint8_t* bits, int32_t width, int32_t height) {
-  const size_t stride = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
+  const size_t stride = RowBytes(width);
   Bytes out;
   for (int32_t y = 0; y < height; ++y) {
     for (const uint8_t* p = bits + y * stride; p < bits + y * stride + width * 3; p += 3) {
@@ -53,7 +56,7 @@ bool GdiPixels(const Bytes& file, int32_t width, int32_t height, Bytes* pixels) 
     DeleteDC(dc);
     return false;
   }
-  memset(bits, 0, (static_cast<size_t>(width) * 3 + 3) / 4 * 4 * height);
+  memset(bits, 0, RowBytes(width) * height);
   const int rows = SetDIBits(dc, bitmap, 0, height, data.data(),
                              reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS);
   GdiFlush();

@@ -20,7 +20,6 @@
 namespace {
 
 const unsigned kAlarmSeconds = 10;
-const HWND kFocusWindow = reinterpret_cast<HWND>(uintptr_t{0x5150});
 
 void FailBlocked(int) {
   const char text[] = "dib_reader_test: blocked on a path that is not a regular file\n";
@@ -83,11 +82,7 @@ TEST_F(NotRegularFileTest, ReadImageFileShowsTheReadersBox) {
     SCOPED_TRACE(path);
     shownMessageBoxes.clear();
     EXPECT_EQ(nullptr, ReadImageFile(path.c_str()));
-    ASSERT_EQ(1u, shownMessageBoxes.size());
-    EXPECT_EQ(kFocusWindow, shownMessageBoxes[0].owner);
-    EXPECT_EQ("Failed to open DIB file " + path + ".\n", shownMessageBoxes[0].text);
-    EXPECT_EQ("Error", shownMessageBoxes[0].caption);
-    EXPECT_EQ(static_cast<UINT>(MB_OK), shownMessageBoxes[0].type);
+    ExpectBoxes({{kFocusWindow, "Failed to open DIB file " + path + ".\n", "Error", MB_OK}});
   }
 }
 

@@ -19,7 +19,6 @@ namespace {
 
 const char* const kProgramText = "Chyba na\xE8\xEDtania obr\xE1zka.";
 const UINT kProgramStyle = MB_OK | MB_ICONERROR;
-const HWND kFocusWindow = reinterpret_cast<HWND>(uintptr_t{0x5150});
 
 class FontTextureTest : public testing::Test {
  protected:
@@ -69,24 +68,21 @@ Bytes BoundTexturePixels(int width, int height) {
   return pixels;
 }
 
+const GLuint kSentinel = 4242;  // fontTexture before a load that must leave it as it is
+
+// A new texture name, bound, with fontTexture set to kSentinel: the state before a failed load.
+GLuint BindOwnTexture() {
+  GLuint own = 0;
+  glGenTextures(1, &own);
+  glBindTexture(GL_TEXTURE_2D, own);
+  fontTexture = kSentinel;
+  return own;
+}
+
 // The program's own box, and how the user reads its text.
 const MessageBoxRecord kProgramBox = {
     nullptr,        kProgramText, "data/font.bmp", kProgramStyle, "Chyba načítania obrázka.",
     "data/font.bmp"};
-
-void ExpectBoxes(const std::vector<MessageBoxRecord>& expected) {
-  ASSERT_EQ(expected.size(), shownMessageBoxes.size());
-  for (size_t i = 0; i < expected.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(expected[i].owner, shownMessageBoxes[i].owner);
-    EXPECT_EQ(expected[i].text, shownMessageBoxes[i].text);
-    EXPECT_EQ(expected[i].caption, shownMessageBoxes[i].caption);
-    EXPECT_EQ(expected[i].type, shownMessageBoxes[i].type);
-    if (!expected[i].shownText.empty()) {
-      EXPECT_EQ(expected[i].shownText, shownMessageBoxes[i].shownText);
-    }
-  }
-}
 
 TEST_F(FontTextureTest, UploadsTheDecodedSheetAndLeavesItBound) {
   // Three pixels wide: rows of 9 bytes, which the default unpack alignment would shear.
@@ -132,11 +128,7 @@ TEST_F(FontTextureTest, FailedLoadTellsTheUserAndMakesNoGLCall) {
     remove("data/font.bmp");
     if (c.writeFile) WriteSheet(c.file);
 
-    GLuint own = 0;
-    glGenTextures(1, &own);
-    glBindTexture(GL_TEXTURE_2D, own);
-    const GLuint kSentinel = 4242;
-    fontTexture = kSentinel;
+    const GLuint own = BindOwnTexture();
 
     EXPECT_FALSE(LoadFontTexture());
 
@@ -162,11 +154,7 @@ TEST_F(FontTextureTest, SheetOpenGLRefusesIsAFailedLoadThatLeavesNoTexture) {
   fields.height = 1;
   fields.pixelData = PadRows({Bytes(static_cast<size_t>(fields.width) * 3, 0x80)});
   WriteSheet(BuildDib(fields));
-  GLuint before = 0;  // the load's own name comes right after this one
-  glGenTextures(1, &before);
-  glBindTexture(GL_TEXTURE_2D, before);
-  const GLuint kSentinel = 4242;
-  fontTexture = kSentinel;
+  const GLuint before = BindOwnTexture();  // the load's own name comes right after this one
 
   EXPECT_FALSE(LoadFontTexture());
 

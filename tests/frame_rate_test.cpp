@@ -10,8 +10,6 @@
 
 namespace {
 
-const int64_t kTicksPerSecond = 10000000;  // the scripted counter's default
-
 // Both timers started at 0 on the counter (at `frequency`) or on the millisecond clock, and
 // the rates and count at their program-start values.
 void StartTimers(bool counter, int64_t frequency) {
@@ -35,21 +33,21 @@ double Seconds(int64_t ticks, const IntervalTimer& timer) {
 }
 
 TEST(FrameRateTest, FrameRateIsOneOverTheIntervalSinceTheLastRestart) {
-  StartTimers(true, kTicksPerSecond);
-  scriptedClock.counter = kTicksPerSecond / 10;
+  StartTimers(true, kDefaultFrequency);
+  scriptedClock.counter = kDefaultFrequency / 10;
   MeasureFrameRate();
-  EXPECT_EQ(frameRate, static_cast<float>(1.0 / Seconds(kTicksPerSecond / 10, frameTimer)));
-  EXPECT_EQ(frameTimer.startCount, kTicksPerSecond / 10);
+  EXPECT_EQ(frameRate, static_cast<float>(1.0 / Seconds(kDefaultFrequency / 10, frameTimer)));
+  EXPECT_EQ(frameTimer.startCount, kDefaultFrequency / 10);
 
-  scriptedClock.counter += kTicksPerSecond / 50;
+  scriptedClock.counter += kDefaultFrequency / 50;
   MeasureFrameRate();
-  EXPECT_EQ(frameRate, static_cast<float>(1.0 / Seconds(kTicksPerSecond / 50, frameTimer)));
+  EXPECT_EQ(frameRate, static_cast<float>(1.0 / Seconds(kDefaultFrequency / 50, frameTimer)));
 }
 
 TEST(FrameRateTest, ZeroIntervalGivesAnInfiniteRate) {
   for (bool counter : {true, false}) {
     SCOPED_TRACE(counter ? "counter" : "millisecond clock");
-    StartTimers(counter, kTicksPerSecond);
+    StartTimers(counter, kDefaultFrequency);
     MeasureFrameRate();  // no tick and no millisecond has passed
     EXPECT_TRUE(isinf(frameRate) && frameRate > 0) << frameRate;
   }
@@ -105,8 +103,8 @@ TEST(FrameRateTest, ReadingsComeInTheFramesOrderAndTheWindowDividesByASecondRead
 }
 
 TEST(FrameRateTest, FrameThatEndsAWindowIsCountedInTheNext) {
-  StartTimers(true, kTicksPerSecond);
-  const int64_t frameTicks = kTicksPerSecond * 6 / 100;  // 60 ms a frame
+  StartTimers(true, kDefaultFrequency);
+  const int64_t frameTicks = kDefaultFrequency * 6 / 100;  // 60 ms a frame
   const float frameExpected = static_cast<float>(1.0 / Seconds(frameTicks, frameTimer));
   const float firstWindow = static_cast<float>(8.0 / Seconds(9 * frameTicks, windowTimer));
   const float secondWindow = static_cast<float>(9.0 / Seconds(9 * frameTicks, windowTimer));
@@ -125,22 +123,22 @@ TEST(FrameRateTest, FrameThatEndsAWindowIsCountedInTheNext) {
 
 TEST(FrameRateTest, RestartedTimersKeepTheRatesAndTheCount) {
   // As after an F1 switch: both timers start again, the rates and the frames counted stay.
-  StartTimers(true, kTicksPerSecond);
+  StartTimers(true, kDefaultFrequency);
   for (int frame = 1; frame <= 3; ++frame) {
-    scriptedClock.counter = frame * kTicksPerSecond / 10;
+    scriptedClock.counter = frame * kDefaultFrequency / 10;
     MeasureOneFrame();
   }
   windowRate = 42.0f;
   scriptedClock.counter = 0;
   TimerStart(frameTimer);
   TimerStart(windowTimer);
-  scriptedClock.counter = kTicksPerSecond * 3 / 10;  // 0.3 s: the window goes on
+  scriptedClock.counter = kDefaultFrequency * 3 / 10;  // 0.3 s: the window goes on
   MeasureOneFrame();
   EXPECT_EQ(windowRate, 42.0f);
   EXPECT_EQ(framesInWindow, 4.0f);
-  scriptedClock.counter = kTicksPerSecond * 6 / 10;  // 0.6 s: 4 frames end it
+  scriptedClock.counter = kDefaultFrequency * 6 / 10;  // 0.6 s: 4 frames end it
   MeasureOneFrame();
-  EXPECT_EQ(windowRate, static_cast<float>(4.0 / Seconds(kTicksPerSecond * 6 / 10, windowTimer)));
+  EXPECT_EQ(windowRate, static_cast<float>(4.0 / Seconds(kDefaultFrequency * 6 / 10, windowTimer)));
 }
 
 }  // namespace

@@ -17,7 +17,6 @@
 
 namespace {
 
-const int64_t kTicksPerSecond = 10000000;  // the scripted counter's default
 const int kHelpKey = 0x48;
 const int kRateColumn = 27;  // where both readouts' values start
 
@@ -30,7 +29,7 @@ class FrameTest : public ::testing::Test {
     spinAngles = SpinAngles{};
     frameRate = windowRate = framesInWindow = 0;
     memset(keyDownTable, 0, sizeof keyDownTable);
-    StartTimers(true, kTicksPerSecond);
+    StartTimers(true, kDefaultFrequency);
   }
   void TearDown() override { CloseOffscreenGL(); }
 
@@ -55,11 +54,11 @@ double Seconds(int64_t ticks, const IntervalTimer& timer) {
 }
 
 TEST_F(FrameTest, FirstFrameShowsTheRateSinceTheStartAndTheWindowReadoutItsStartValue) {
-  scriptedClock.counter = kTicksPerSecond / 10;
+  scriptedClock.counter = kDefaultFrequency / 10;
   DrawSquareFrame();
 
-  EXPECT_EQ(frameRate, static_cast<float>(1.0 / Seconds(kTicksPerSecond / 10, frameTimer)));
-  EXPECT_EQ(frameTimer.startCount, kTicksPerSecond / 10);
+  EXPECT_EQ(frameRate, static_cast<float>(1.0 / Seconds(kDefaultFrequency / 10, frameTimer)));
+  EXPECT_EQ(frameTimer.startCount, kDefaultFrequency / 10);
   EXPECT_EQ(windowRate, 0.0f);
   EXPECT_EQ(framesInWindow, 1.0f);
   EXPECT_EQ(ReadText(0, 0, 0, kWhite), "Actual FPS every frame:");
@@ -70,7 +69,7 @@ TEST_F(FrameTest, FirstFrameShowsTheRateSinceTheStartAndTheWindowReadoutItsStart
 }
 
 TEST_F(FrameTest, ReadoutsShowTheRatesOfEachEndedWindow) {
-  const int64_t frameTicks = kTicksPerSecond * 6 / 100;  // 60 ms a frame
+  const int64_t frameTicks = kDefaultFrequency * 6 / 100;  // 60 ms a frame
   // 8 frames in 0.54 s end the first window at frame 9, then 9 frames in 0.54 s the second.
   for (int frame = 1; frame <= 18; ++frame) {
     scriptedClock.counter = frame * frameTicks;
@@ -86,7 +85,7 @@ TEST_F(FrameTest, ReadoutsShowTheRatesOfEachEndedWindow) {
 TEST_F(FrameTest, ZeroIntervalShowsTheInfinityMarkerAndNothingElseChanges) {
   for (bool counter : {true, false}) {
     SCOPED_TRACE(counter ? "counter" : "millisecond clock");
-    StartTimers(counter, kTicksPerSecond);
+    StartTimers(counter, kDefaultFrequency);
     framesInWindow = 0;
     DrawSquareFrame();  // no tick and no millisecond since the timers started
     EXPECT_EQ(ReadText(kRateColumn, 0, 0, kWhite), "1.#INF");
@@ -164,7 +163,7 @@ void NoteAllocation() {
 
 TEST_F(FrameTest, ThousandFramesAllocateNothing) {
   keyDownTable[kHelpKey] = 1;
-  scriptedClock.counterStep = kTicksPerSecond / 500;  // windows end every few dozen frames
+  scriptedClock.counterStep = kDefaultFrequency / 500;  // windows end every few dozen frames
   DrawFrame(keyDownTable);
   countingAllocations = true;
   void* volatile block = malloc(16);

@@ -1,6 +1,7 @@
 // Test font sheets and the reader that turns printed glyphs back into bytes.
 #include "tests/glyph_sheet.h"
 
+#include <errno.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -105,7 +106,7 @@ bool WriteFontSheetFile(int side) {
   fields.width = fields.height = side;
   fields.pixelData = PadRows(std::vector<Bytes>(side, Bytes(static_cast<size_t>(side) * 3, 0x80)));
   const Bytes file = BuildDib(fields);
-  if (mkdir("data", 0700) != 0) return false;
+  if (mkdir("data", 0700) != 0 && errno != EEXIST) return false;
   FILE* out = fopen("data/font.bmp", "wb");
   if (!out) return false;
   const bool written = fwrite(file.data(), 1, file.size(), out) == file.size();

@@ -37,7 +37,8 @@ bool NearColour(Rgb actual, Rgb expected);
 // cell outside the set, reads as '?'.
 std::string ReadText(int column, int row, int set, Tint tint);
 
-// Writes data/font.bmp under the working directory: a side x side mid-grey 24-bit BMP.
+// Writes data/font.bmp under the working directory, over one that is there: a side x side
+// mid-grey 24-bit BMP.
 bool WriteFontSheetFile(int side);
 
 // A new folder under /tmp, the working directory while the object lives; removed afterwards

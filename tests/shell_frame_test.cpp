@@ -2,8 +2,7 @@
 // both messages after the teardown, a presented frame shows the cube and the readouts, and a
 // size message reaches the view.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
+#include <stdio.h>
 
 #include <string>
 #include <vector>
@@ -24,27 +23,6 @@ const std::string kInitialisationBox = SetupErrorBox(
     "Chyba pri inicializ\xE1"
     "cii.");
 
-// Runs the test in an empty directory, where there is no data/font.bmp.
-class WithoutFontSheet {
- public:
-  WithoutFontSheet() {
-    char pattern[] = "/tmp/velmora-shell-XXXXXX";
-    EXPECT_NE(getcwd(previous_, sizeof(previous_)), nullptr);
-    const char* made = mkdtemp(pattern);
-    EXPECT_NE(made, nullptr);
-    empty_ = made ? made : "";
-    EXPECT_EQ(chdir(empty_.c_str()), 0);
-  }
-  ~WithoutFontSheet() {
-    EXPECT_EQ(chdir(previous_), 0);
-    rmdir(empty_.c_str());
-  }
-
- private:
-  char previous_[4096] = {};
-  std::string empty_;
-};
-
 using ShellFrameTest = ShellTest;
 
 struct MissingSheetCase {
@@ -62,7 +40,8 @@ TEST_F(ShellFrameTest, MissingFontSheetShowsBothBoxesAroundTheTeardownAndEndsWit
   for (const MissingSheetCase& row : cases) {
     SCOPED_TRACE(row.name);
     SetUp();
-    WithoutFontSheet emptyDirectory;
+    ScratchFolder emptyDirectory;
+    ASSERT_TRUE(emptyDirectory.ok());
     messageBoxAnswers = {row.startAnswer};
     const std::vector<std::string> opening =
         row.startAnswer == IDYES ? FullscreenOpening(1) : WindowedOpening(1);
@@ -113,20 +92,13 @@ GLint FontTextureWidth() {
   return width;
 }
 
-// Replaces data/font.bmp with a mid-grey sheet of side x side pixels.
-void ReplaceSheet(int side) {
-  remove("data/font.bmp");
-  rmdir("data");
-  ASSERT_TRUE(WriteFontSheetFile(side));
-}
-
 TEST_F(ShellFrameTest, SheetIsReadAgainAtEveryOpeningAndAReplacedOneTakesEffectAtF1) {
   ScratchFolder folder;
   ASSERT_TRUE(folder.ok() && WriteFontSheetFile(32));
   messageBoxAnswers = {IDNO};
   RunAfterIdlePasses(1, [] {
     EXPECT_EQ(FontTextureWidth(), 32);
-    ReplaceSheet(64);
+    ASSERT_TRUE(WriteFontSheetFile(64));
   });
   RunAfterIdlePasses(2, [] { EXPECT_EQ(FontTextureWidth(), 32) << "read before the switch"; });
   PostAfterIdlePasses(2, {KeyDownMessage(VK_F1)});

@@ -2,13 +2,10 @@
 // system's code page (shown through the wide box), and a box that could not be shown is never
 // taken for an answer: the program ends with 1, after the usual teardown.
 #include <gtest/gtest.h>
-#include <stdio.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
-#include "app/render_window.h"
 #include "tests/glyph_sheet.h"
 #include "tests/support/scripted_win32.h"
 #include "tests/support/shell_fixture.h"

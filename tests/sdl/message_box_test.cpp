@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -63,7 +62,7 @@ void AnswerBox(const std::string& tag, const std::string& key, std::string* seen
   ADD_FAILURE() << "the box tagged " << tag << " was not answered with " << key << "; its name: \""
                 << *seenName << "\"";
   fflush(stdout);
-  std::_Exit(1);
+  _Exit(1);
 }
 
 // A real box, answered from the keyboard; its title shows that the caption reached X as UTF-8.

@@ -1,14 +1,10 @@
 // The Linux backend's message queue in an X server: keys as posted messages (system keys with
 // Alt and for F10, Alt+F4 closing), window events sent to the procedure, the quit message last,
-// events of destroyed windows dropped (a key held across a remade window stays down), and the
-// end signals. Skipped when SDL cannot open a display.
+// events of destroyed windows dropped, and the end signals. Skipped when SDL cannot open a
+// display.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
-
-#include <chrono>
-#include <string>
-#include <thread>
+#include <unistd.h>
 
 #include "tests/sdl/backend_fixture.h"
 

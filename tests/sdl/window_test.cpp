@@ -108,6 +108,17 @@ TEST_F(SdlBackendTest, ShowCursorCountsAsWindowsDoes) {
   }
 }
 
+// A display mode request as the program makes one: size and depth.
+DEVMODEA ModeOf(DWORD width, DWORD height, DWORD bits) {
+  DEVMODEA mode{};
+  mode.dmSize = 148;
+  mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
+  mode.dmPelsWidth = width;
+  mode.dmPelsHeight = height;
+  mode.dmBitsPerPel = bits;
+  return mode;
+}
+
 // Only a mode the display lists exactly is accepted; Xvfb lists just its own screen's.
 TEST_F(SdlBackendTest, DisplayModeMustExistExactly) {
   SDL_DisplayMode desktop;
@@ -128,12 +139,7 @@ TEST_F(SdlBackendTest, DisplayModeMustExistExactly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DEVMODEA mode{};
-    mode.dmSize = 148;
-    mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
-    mode.dmPelsWidth = c.width;
-    mode.dmPelsHeight = c.height;
-    mode.dmBitsPerPel = c.bits;
+    DEVMODEA mode = ModeOf(c.width, c.height, c.bits);
     EXPECT_EQ(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN), c.expected);
     EXPECT_EQ(ChangeDisplaySettingsA(nullptr, 0), DISP_CHANGE_SUCCESSFUL);
   }
@@ -142,12 +148,7 @@ TEST_F(SdlBackendTest, DisplayModeMustExistExactly) {
 TEST_F(SdlBackendTest, PopupTakesTheModeAndRestoringLeavesIt) {
   SDL_DisplayMode desktop;
   ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
-  DEVMODEA mode{};
-  mode.dmSize = 148;
-  mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
-  mode.dmPelsWidth = desktop.w;
-  mode.dmPelsHeight = desktop.h;
-  mode.dmBitsPerPel = 8 * SDL_BYTESPERPIXEL(desktop.format);
+  DEVMODEA mode = ModeOf(desktop.w, desktop.h, 8 * SDL_BYTESPERPIXEL(desktop.format));
   ASSERT_EQ(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
   ASSERT_NE(MakeWindow(WS_POPUP, desktop.w, desktop.h), nullptr);
   ShowWindow(window, SW_SHOW);

@@ -6,10 +6,6 @@
 
 ScriptedClock scriptedClock;
 
-namespace {
-const int64_t kDefaultFrequency = 10000000;  // ticks per second, as Windows 10 and Wine report
-}
-
 void ResetScriptedClock() {
   scriptedClock = ScriptedClock{};
   scriptedClock.counterAvailable = true;

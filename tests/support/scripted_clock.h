@@ -17,5 +17,8 @@ struct ScriptedClock {
 
 extern ScriptedClock scriptedClock;
 
-// Back to a 10 MHz counter at 0, a millisecond count at 0, no automatic steps, no reads.
+// The counter's ticks per second after a reset, as Windows 10 and Wine report.
+const int64_t kDefaultFrequency = 10000000;
+
+// Back to a kDefaultFrequency counter at 0, a millisecond count at 0, no automatic steps, no reads.
 void ResetScriptedClock();

@@ -1,6 +1,7 @@
 // Scripted message boxes and keyboard focus: MessageBoxW records and logs each box and returns
 // the next scripted answer; GetFocus reports the window the test or SetFocus names. Text is
 // converted with glibc's iconv, independently of the program and of the Linux backend.
+#include <gtest/gtest.h>
 #include <iconv.h>
 #include <string.h>
 
@@ -45,19 +46,27 @@ std::string Converted(const char* fromCode, const char* toCode, const char* from
   return to;
 }
 
-size_t WideLength(LPCWSTR text) {
-  size_t length = 0;
-  while (text[length] != 0) ++length;
-  return length;
-}
-
 std::string Utf8FromWide(LPCWSTR text) {
   if (!text) return "";
   return Converted("UTF-16LE", "UTF-8", reinterpret_cast<const char*>(text),
-                   WideLength(text) * sizeof(WCHAR));
+                   std::char_traits<WCHAR>::length(text) * sizeof(WCHAR));
 }
 
 }  // namespace
+
+void ExpectBoxes(const std::vector<MessageBoxRecord>& expected) {
+  ASSERT_EQ(expected.size(), shownMessageBoxes.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(expected[i].owner, shownMessageBoxes[i].owner);
+    EXPECT_EQ(expected[i].text, shownMessageBoxes[i].text);
+    EXPECT_EQ(expected[i].caption, shownMessageBoxes[i].caption);
+    EXPECT_EQ(expected[i].type, shownMessageBoxes[i].type);
+    if (!expected[i].shownText.empty()) {
+      EXPECT_EQ(expected[i].shownText, shownMessageBoxes[i].shownText);
+    }
+  }
+}
 
 extern "C" {
 

@@ -30,6 +30,13 @@ extern std::deque<int> messageBoxAnswers;  // taken one per box; when none is le
                                            // answer of 0 is a box that could not be shown
 extern HWND scriptedFocusWindow;           // what GetFocus reports; SetFocus sets it
 
+// A focus for tests that have no window of their own: the owner of the boxes shown meanwhile.
+const HWND kFocusWindow = reinterpret_cast<HWND>(uintptr_t{0x5150});
+
+// Each shown box has the owner, text, caption and type of its `expected` record, and the
+// shown text too where that record gives one.
+void ExpectBoxes(const std::vector<MessageBoxRecord>& expected);
+
 // Everything back to the start: no windows, classes, contexts or log, the desktop mode, the
 // cursor shown, no scripted results, answers or messages. The clocks have their own reset.
 void ResetScriptedWin32();
