@@ -129,7 +129,7 @@ expect_exit() {
 end_with() {  # DISPLAY ID escape|close|alt-f4
   case "$3" in
     escape) hold_key "$1" "$2" Escape ;;
-    close) DISPLAY=$1 "$close_window" "$2" ;;
+    close) DISPLAY=$1 "$other_client" close "$2" ;;
     alt-f4) hold_key "$1" "$2" alt+F4 ;;
   esac
   expect_exit "$3" 0

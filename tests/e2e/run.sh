@@ -36,7 +36,7 @@ source "$here/app.sh"
 
 export XVFB_DISPLAYS=${VELMORA_E2E_DISPLAYS:-71 79}
 read -r -a sessions <<<"${VELMORA_E2E_WM:-none}"
-close_window=$root/build/linux/bin/close_window
+other_client=$root/build/linux/bin/x_other_client  # the close button's request, among others
 work=$(mktemp -d /tmp/velmora-e2e.XXXXXX)
 shots=$work/shots
 app_log=$work/app.log
@@ -165,7 +165,7 @@ for run in "${runs[@]}"; do
   exit 2
 done
 mkdir -p "$shots"
-[ -x "$close_window" ] || { echo "e2e: $close_window not built (linux preset)" >&2; exit 2; }
+[ -x "$other_client" ] || { echo "e2e: $other_client not built (linux preset)" >&2; exit 2; }
 start_xvfb 1024x768x24 || exit 2
 wide_display=$DISPLAY
 start_xvfb 800x600x16 || exit 2

@@ -7,13 +7,13 @@
 # Every check runs the program on a fresh 800 x 600 x 16 Xvfb, where fullscreen is granted, and
 # looks that no process of it is left. Prints one line per check; exits 1 if any failed.
 #
-#   tests/sdl/program_checks.sh VELMORA X_FAULT_CLIENT
+#   tests/sdl/program_checks.sh VELMORA X_OTHER_CLIENT
 #
 # The X servers take the first free displays of XVFB_DISPLAYS ("FIRST LAST").
 set -uo pipefail
 
 velmora=$(realpath "$1")
-fault_client=$(realpath "$2")
+other_client=$(realpath "$2")
 root=$(cd "$(dirname "$0")/../.." && pwd)
 # shellcheck source-path=SCRIPTDIR source=../../scripts/x_session.sh
 source "$root/scripts/x_session.sh"
@@ -72,7 +72,7 @@ launch_program() {
 
 # other_client_takes_focus: another client's window takes the input focus and keeps it.
 other_client_takes_focus() {
-  "$fault_client" focus "$kFocusHold" &
+  "$other_client" focus "$kFocusHold" &
   helper_pid=$!
   sleep 0.5
 }
@@ -147,8 +147,8 @@ term_at_box() { sleep 0.5 && kill -TERM "$app_pid"; }
 term_at_fullscreen_box() {
   await_box "data/font.bmp" >/dev/null && sleep 0.5 && kill -TERM "$app_pid"
 }
-destroy_window() { "$fault_client" destroy "$window"; }
-kill_connection() { "$fault_client" kill "$window"; }
+destroy_window() { "$other_client" destroy "$window"; }
+kill_connection() { "$other_client" kill "$window"; }
 kill_server() { kill "${x_session_pids[0]:?}"; }
 
 check "SIGTERM, windowed, focus elsewhere: exit 0" no term_elsewhere 0

@@ -1,0 +1,71 @@
+/* Another X client, for the end-to-end checks and the Linux backend's program checks:
+     x_other_client close WINDOW-ID     asks the window to close as a window manager's close
+                                        button does (WM_PROTOCOLS with WM_DELETE_WINDOW)
+     x_other_client destroy WINDOW-ID   destroys the window, as a hostile client could
+     x_other_client kill WINDOW-ID      ends the connection of the client that owns it
+     x_other_client focus SECONDS       maps a window of its own, takes the input focus and
+                                        keeps it for at most SECONDS
+   WINDOW-ID is decimal or 0x hex. Exits 0 once done, 1 on a bad argument or no display. */
+#include <X11/Xlib.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+static unsigned long ParseNumber(const char* text) {
+  char* end;
+  const unsigned long value = strtoul(text, &end, 0);
+  return (*end == '\0') ? value : 0;
+}
+
+static void AskToClose(Display* display, Window window) {
+  XEvent event;
+  memset(&event, 0, sizeof event);
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = (long)XInternAtom(display, "WM_DELETE_WINDOW", False);
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+}
+
+static void TakeFocus(Display* display, unsigned long seconds) {
+  const Window window =
+      XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 64, 64, 0, 0, 0);
+  XMapRaised(display, window);
+  XSync(display, False);
+  for (unsigned long i = 0; i < seconds * 10; ++i) {
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XSync(display, False);
+    usleep(100000);
+  }
+}
+
+int main(int argc, char** argv) {
+  const unsigned long number = argc == 3 ? ParseNumber(argv[2]) : 0;
+  if (number == 0) {
+    fprintf(stderr, "usage: x_other_client close|destroy|kill WINDOW-ID | focus SECONDS\n");
+    return 1;
+  }
+  Display* display = XOpenDisplay(NULL);
+  if (!display) {
+    fprintf(stderr, "x_other_client: cannot open display\n");
+    return 1;
+  }
+  if (strcmp(argv[1], "close") == 0) {
+    AskToClose(display, number);
+  } else if (strcmp(argv[1], "destroy") == 0) {
+    XDestroyWindow(display, number);
+  } else if (strcmp(argv[1], "kill") == 0) {
+    XKillClient(display, number);
+  } else if (strcmp(argv[1], "focus") == 0) {
+    TakeFocus(display, number);
+  } else {
+    fprintf(stderr, "x_other_client: unknown action '%s'\n", argv[1]);
+    return 1;
+  }
+  XSync(display, False);
+  XCloseDisplay(display);
+  return 0;
+}
