@@ -7,7 +7,7 @@
 #include <stdlib.h>
 
 #include "render/dib_decoder.h"
-#include "tests/dib_fixtures.h"
+#include "tests/support/dib_fixtures.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_BMP

@@ -5,7 +5,7 @@
 #include "render/frame.h"
 #include "render/glyphs.h"
 #include "render/view.h"
-#include "tests/glyph_sheet.h"
+#include "tests/support/glyph_sheet.h"
 #include "tests/support/offscreen_gl.h"
 #include "tests/support/scripted_clock.h"
 #include "timing/interval_timer.h"

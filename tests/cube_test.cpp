@@ -7,7 +7,7 @@
 #include <string.h>
 
 #include "render/frame.h"
-#include "tests/glyph_sheet.h"
+#include "tests/support/glyph_sheet.h"
 #include "tests/support/offscreen_gl.h"
 #include "tests/support/scripted_clock.h"
 #include "timing/frame_rate.h"

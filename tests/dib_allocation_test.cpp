@@ -4,7 +4,7 @@
 #include <stdlib.h>
 
 #include "render/dib_decoder.h"
-#include "tests/dib_fixtures.h"
+#include "tests/support/dib_fixtures.h"
 
 namespace {
 

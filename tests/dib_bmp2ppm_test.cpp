@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "tests/dib_fixtures.h"
+#include "tests/support/dib_fixtures.h"
 
 namespace {
 

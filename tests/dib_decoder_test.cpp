@@ -8,7 +8,7 @@
 #include <limits>
 #include <ostream>
 
-#include "tests/dib_fixtures.h"
+#include "tests/support/dib_fixtures.h"
 
 void PrintTo(DibFailure failure, std::ostream* os) {
   const char* const names[] = {"kNone", "kCannotRead", "kUnknownFormat", "kOutOfMemory",

@@ -7,7 +7,7 @@
 #include <windows.h>
 
 #include "render/dib_decoder.h"
-#include "tests/dib_fixtures.h"
+#include "tests/support/dib_fixtures.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "tests/dib_fixtures.h"
+#include "tests/support/dib_fixtures.h"
 #include "tests/support/offscreen_gl.h"
 #include "tests/support/scripted_win32.h"
 

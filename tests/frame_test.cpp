@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "tests/glyph_sheet.h"
+#include "tests/support/glyph_sheet.h"
 #include "tests/support/offscreen_gl.h"
 #include "tests/support/scripted_clock.h"
 #include "timing/frame_rate.h"

@@ -7,7 +7,7 @@
 
 #include "render/font_texture.h"
 #include "render/glyphs.h"
-#include "tests/glyph_sheet.h"
+#include "tests/support/glyph_sheet.h"
 #include "tests/support/offscreen_gl.h"
 
 namespace {

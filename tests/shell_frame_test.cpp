@@ -11,7 +11,7 @@
 #include "app/render_window.h"
 #include "app/window_proc.h"
 #include "render/font_texture.h"
-#include "tests/glyph_sheet.h"
+#include "tests/support/glyph_sheet.h"
 #include "tests/support/scripted_win32.h"
 #include "tests/support/shell_fixture.h"
 

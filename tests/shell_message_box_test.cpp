@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/glyph_sheet.h"
+#include "tests/support/glyph_sheet.h"
 #include "tests/support/scripted_win32.h"
 #include "tests/support/shell_fixture.h"
 

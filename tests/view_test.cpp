@@ -7,7 +7,7 @@
 #include <math.h>
 
 #include "render/font_texture.h"
-#include "tests/glyph_sheet.h"
+#include "tests/support/glyph_sheet.h"
 #include "tests/support/offscreen_gl.h"
 #include "tests/support/scripted_win32.h"
 

@@ -1,11 +1,11 @@
-// Writes the decoder's sample files and run-length cases (tests/dib_fixtures.h) into a folder,
+// Writes the decoder's sample files and run-length cases (tests/support/dib_fixtures.h) into a folder,
 // one file each, as the fuzzer's seed corpus: write_dib_seeds DIR.
 #include <stdio.h>
 
 #include <string>
 #include <vector>
 
-#include "tests/dib_fixtures.h"
+#include "tests/support/dib_fixtures.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -1,5 +1,5 @@
 // BMP files built in memory: the writer and the sample files with their expected pixels.
-#include "tests/dib_fixtures.h"
+#include "tests/support/dib_fixtures.h"
 
 #include <utility>
 

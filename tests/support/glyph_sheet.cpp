@@ -1,5 +1,5 @@
 // Test font sheets and the reader that turns printed glyphs back into bytes.
-#include "tests/glyph_sheet.h"
+#include "tests/support/glyph_sheet.h"
 
 #include <errno.h>
 #include <stdint.h>
@@ -13,7 +13,7 @@
 #include "render/font_texture.h"
 #include "render/glyphs.h"
 #include "render/view.h"
-#include "tests/dib_fixtures.h"
+#include "tests/support/dib_fixtures.h"
 
 namespace {
 
