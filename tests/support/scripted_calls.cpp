@@ -90,7 +90,7 @@ std::string HandleText(const void* handle) {
   return text;
 }
 
-std::string MessageText(UINT message) {
+std::string MessageName(UINT message) {
   for (const NamedValue& named : kMessageNames) {
     if (named.value == message) return named.name;
   }

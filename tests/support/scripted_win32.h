@@ -144,7 +144,7 @@ const uintptr_t kDeviceContextBase = 0x2000;
 const uintptr_t kRenderingContextBase = 0x3000;
 const uintptr_t kHandleKindSpan = 0x1000;
 std::string HandleText(const void* handle);  // "NULL", "hwnd1" and so on, or the value in hex
-std::string MessageText(UINT message);       // "WM_SIZE" or the number
+std::string MessageName(UINT message);       // "WM_SIZE" or the number
 ScriptedWindow* FindLiveWindow(HWND window);
 void ResetScriptedWindows();
 void ResetScriptedGL();

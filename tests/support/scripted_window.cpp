@@ -87,7 +87,7 @@ std::string StyleText(DWORD style) {
 
 // Delivers a message straight to a window's procedure, as a window-system call does.
 LRESULT Deliver(ScriptedWindow& window, UINT message, WPARAM wParam, LPARAM lParam) {
-  std::string line = HandleText(window.handle) + " <- " + MessageText(message);
+  std::string line = HandleText(window.handle) + " <- " + MessageName(message);
   if (message == WM_SIZE) {
     line += "(" + std::to_string(LOWORD(lParam)) + "x" + std::to_string(HIWORD(lParam)) + ")";
   }
@@ -390,7 +390,7 @@ BOOL WINAPI PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, 
   if (!postedMessages.empty()) {
     *msg = postedMessages.front();
     postedMessages.pop_front();
-    LogCall(call + " -> " + MessageText(msg->message));
+    LogCall(call + " -> " + MessageName(msg->message));
     return TRUE;
   }
   if (quitPosted) {
@@ -409,12 +409,12 @@ BOOL WINAPI PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, 
 }
 
 BOOL WINAPI TranslateMessage(const MSG* msg) {
-  LogCall("TranslateMessage(" + MessageText(msg->message) + ")");
+  LogCall("TranslateMessage(" + MessageName(msg->message) + ")");
   return msg->message == WM_KEYDOWN || msg->message == WM_KEYUP ? TRUE : FALSE;
 }
 
 LRESULT WINAPI DispatchMessageA(const MSG* msg) {
-  LogCall("DispatchMessageA(" + MessageText(msg->message) + ")");
+  LogCall("DispatchMessageA(" + MessageName(msg->message) + ")");
   ScriptedWindow* window = FindLiveWindow(msg->hwnd);
   if (!window) return 0;
   return window->procedure(msg->hwnd, msg->message, msg->wParam, msg->lParam);
@@ -427,7 +427,7 @@ void WINAPI PostQuitMessage(int exitCode) {
 }
 
 LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM) {
-  LogCall("DefWindowProcA(" + HandleText(window) + ", " + MessageText(message) + ")");
+  LogCall("DefWindowProcA(" + HandleText(window) + ", " + MessageName(message) + ")");
   long result = 0;
   TakeScriptedResult("DefWindowProcA", &result);
   return result;
