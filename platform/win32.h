@@ -1,7 +1,8 @@
 // The one header through which app/, render/ and timing/ see Win32, OpenGL and GLU.
 // On Windows it includes the system headers. Elsewhere it declares, with Win32's names, types
-// and values, the subset of Win32 that the program calls; a backend (platform/sdl, or the
-// scripted one of the tests) implements exactly that subset.
+// and values, the subset of Win32 that the program calls, and the few constants more that both
+// backends meet; a backend (platform/sdl, or the scripted one of the tests) implements exactly
+// that subset.
 #pragma once
 
 #if defined(_WIN32)
@@ -162,12 +163,14 @@ typedef struct _devicemodeA {
 #define MB_ICONQUESTION 0x00000020u
 #define MB_ICONEXCLAMATION 0x00000030u
 #define MB_ICONINFORMATION 0x00000040u
+#define MB_TYPEMASK 0x0000000Fu  // the buttons
+#define MB_ICONMASK 0x000000F0u
 #define IDOK 1
-#define IDCANCEL 2
 #define IDYES 6
 #define IDNO 7
 
 // Messages
+#define WM_CREATE 0x0001u
 #define WM_DESTROY 0x0002u
 #define WM_SIZE 0x0005u
 #define WM_ACTIVATE 0x0006u
@@ -180,10 +183,14 @@ typedef struct _devicemodeA {
 #define PM_REMOVE 0x0001u
 #define WA_INACTIVE 0
 #define WA_ACTIVE 1
+#define SIZE_RESTORED 0  // WM_SIZE's wParam: the kind of sizing
+#define SIZE_MINIMIZED 1
+#define SIZE_MAXIMIZED 2
 
 // Virtual-key codes with names; letters and digits are their upper-case ASCII codes.
 #define VK_BACK 0x08
 #define VK_TAB 0x09
+#define VK_CLEAR 0x0C
 #define VK_RETURN 0x0D
 #define VK_SHIFT 0x10
 #define VK_CONTROL 0x11
@@ -226,6 +233,7 @@ typedef struct _devicemodeA {
 #define VK_OEM_5 0xDC
 #define VK_OEM_6 0xDD
 #define VK_OEM_7 0xDE
+#define VK_OEM_102 0xE2
 
 // Window classes and windows
 #define CS_VREDRAW 0x0001u

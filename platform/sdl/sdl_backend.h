@@ -48,10 +48,6 @@ int GlAttributesSerial();
 // attributes that are now set. The window must still be hidden.
 bool RemakeSdlWindow(HWND window);
 
-// The kinds of sizing WM_SIZE reports in wParam.
-constexpr WPARAM SIZE_RESTORED = 0;
-constexpr WPARAM SIZE_MINIMIZED = 1;
-constexpr WPARAM SIZE_MAXIMIZED = 2;
 // Sends WM_SIZE with the window's present drawable size (0 x 0 when minimised).
 void SendClientSize(HWND window, WPARAM sizing);
 

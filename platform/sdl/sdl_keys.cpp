@@ -7,10 +7,6 @@
 
 namespace {
 
-// Virtual-key codes that the program itself never names.
-constexpr int VK_CLEAR = 0x0C;
-constexpr int VK_OEM_102 = 0xE2;
-
 struct KeycodeKey {
   SDL_Keycode key;
   int virtualKey;

@@ -11,9 +11,7 @@
 
 namespace {
 
-constexpr UINT kButtonsMask = 0x0000000Fu;  // MB_TYPEMASK
-constexpr UINT kIconMask = 0x000000F0u;     // MB_ICONMASK
-constexpr int kBoxFailed = 0;               // Windows' result for a box it could not show
+constexpr int kBoxFailed = 0;  // Windows' result for a box it could not show
 
 // SDL's box can fail for a moment on a loaded X server (its helper's own connection, fonts
 // being read, an X error in the helper); tries again after these pauses ride that out.
@@ -21,7 +19,7 @@ constexpr Uint32 kPausesBeforeRetry[] = {250, 1000};  // milliseconds
 
 // SDL has no question icon; a question is shown with the information icon.
 Uint32 SdlIconFlags(UINT type) {
-  switch (type & kIconMask) {
+  switch (type & MB_ICONMASK) {
     case MB_ICONERROR:
       return SDL_MESSAGEBOX_ERROR;
     case MB_ICONEXCLAMATION:
@@ -64,7 +62,7 @@ bool ShowWithTries(const SDL_MessageBoxData& box, int* answer, std::string* fail
 
 // Every type other than MB_YESNO shows the single OK button.
 int ShowBox(const std::string& caption, const std::string& text, UINT type) {
-  const bool yesNo = (type & kButtonsMask) == MB_YESNO;
+  const bool yesNo = (type & MB_TYPEMASK) == MB_YESNO;
   SDL_MessageBoxData box{};
   box.flags = SdlIconFlags(type) | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
   box.title = caption.c_str();

@@ -23,7 +23,7 @@ const NamedValue kMessageNames[] = {
     {WM_ACTIVATE, "WM_ACTIVATE"}, {WM_CLOSE, "WM_CLOSE"},
     {WM_QUIT, "WM_QUIT"},         {WM_KEYDOWN, "WM_KEYDOWN"},
     {WM_KEYUP, "WM_KEYUP"},       {WM_SYSKEYDOWN, "WM_SYSKEYDOWN"},
-    {WM_SYSKEYUP, "WM_SYSKEYUP"}, {0x0001u, "WM_CREATE"},
+    {WM_SYSKEYUP, "WM_SYSKEYUP"}, {WM_CREATE, "WM_CREATE"},
 };
 
 std::string FunctionOf(const std::string& line) { return line.substr(0, line.find('(')); }

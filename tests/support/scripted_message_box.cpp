@@ -13,12 +13,9 @@ HWND scriptedFocusWindow = nullptr;
 
 namespace {
 
-const UINT kButtonsMask = 0x0000000Fu;
-const UINT kIconMask = 0x000000F0u;
-
 std::string StyleText(UINT type) {
-  std::string text = (type & kButtonsMask) == MB_YESNO ? "MB_YESNO" : "MB_OK";
-  switch (type & kIconMask) {
+  std::string text = (type & MB_TYPEMASK) == MB_YESNO ? "MB_YESNO" : "MB_OK";
+  switch (type & MB_ICONMASK) {
     case MB_ICONERROR:
       return text + "|MB_ICONERROR";
     case MB_ICONQUESTION:
@@ -94,7 +91,7 @@ int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     messageBoxAnswers.pop_front();
     return answer;
   }
-  return (type & kButtonsMask) == MB_YESNO ? IDNO : IDOK;
+  return (type & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
 }
 
 HWND WINAPI GetFocus(void) { return scriptedFocusWindow; }

@@ -26,8 +26,6 @@ namespace {
 
 const ScriptedDisplayMode kDesktopMode = {1920, 1080, 32};
 const int kDefaultIdlePassLimit = 200;
-const UINT WM_CREATE_MESSAGE = 0x0001u;  // WM_CREATE: the program passes it on unhandled
-const WORD SIZE_RESTORED_KIND = 0;       // SIZE_RESTORED
 // Frame of a captioned, sizeable window at 96 dpi: 8 pixels of border, 23 of caption.
 const int kBorder = 8;
 const int kCaption = 23;
@@ -165,7 +163,7 @@ void ResetScriptedWindows() {
 ScriptedMessage KeyDownMessage(WPARAM key) { return ScriptedMessage{WM_KEYDOWN, key, 1}; }
 ScriptedMessage KeyUpMessage(WPARAM key) { return ScriptedMessage{WM_KEYUP, key, 1}; }
 ScriptedMessage SizeMessage(int width, int height) {
-  return ScriptedMessage{WM_SIZE, SIZE_RESTORED_KIND, SizeParam(width, height)};
+  return ScriptedMessage{WM_SIZE, SIZE_RESTORED, SizeParam(width, height)};
 }
 ScriptedMessage ActivateMessage(bool minimised) {
   const WPARAM state = minimised ? WA_INACTIVE : WA_ACTIVE;
@@ -318,9 +316,8 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
   window.procedure = registered->second.record.lpfnWndProc;
   scriptedWindows.push_back(window);
   ScriptedWindow& created = scriptedWindows.back();
-  Deliver(created, WM_CREATE_MESSAGE, 0, 0);
-  Deliver(created, WM_SIZE, SIZE_RESTORED_KIND,
-          SizeParam(created.clientWidth, created.clientHeight));
+  Deliver(created, WM_CREATE, 0, 0);
+  Deliver(created, WM_SIZE, SIZE_RESTORED, SizeParam(created.clientWidth, created.clientHeight));
   return created.handle;
 }
 
@@ -350,8 +347,7 @@ BOOL WINAPI ShowWindow(HWND handle, int showCommand) {
   if (showCommand == SW_SHOW && !wasShown) {
     window->shown = true;
     Deliver(*window, WM_ACTIVATE, WA_ACTIVE, 0);
-    Deliver(*window, WM_SIZE, SIZE_RESTORED_KIND,
-            SizeParam(window->clientWidth, window->clientHeight));
+    Deliver(*window, WM_SIZE, SIZE_RESTORED, SizeParam(window->clientWidth, window->clientHeight));
   }
   return wasShown ? TRUE : FALSE;
 }
