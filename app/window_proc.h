@@ -5,7 +5,8 @@
 #include <stdint.h>
 
 #include "platform/win32.h"
-#include "render/frame.h"
+
+constexpr int kKeyCount = 256;  // entries of the keyboard table, one per virtual-key code
 
 // By virtual-key code: 1 while the key is down. Never cleared as a whole.
 extern uint8_t KeyDownTable[kKeyCount];

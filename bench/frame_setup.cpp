@@ -1,6 +1,7 @@
 // Offscreen set-up shared by the frame benchmarks, in the order the render window uses.
 #include "bench/frame_setup.h"
 
+#include "app/window_proc.h"  // kKeyCount: the table DrawFrame is handed
 #include "platform/win32.h"
 #include "render/frame.h"
 #include "render/glyphs.h"

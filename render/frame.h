@@ -11,8 +11,6 @@ struct SpinAngles {
 extern SpinAngles spinAngles;  // the cube's rotation, degrees, each within [0, 360)
 extern char rateText[20];      // the last formatted rate; serves both readouts
 
-constexpr int kKeyCount = 256;  // entries of a keyboard table, one per virtual-key code
-
 // Draws the frame and measures the rates (timing/frame_rate). keyDownTable is the window
-// procedure's keyboard state, kKeyCount flags by virtual-key code; H down shows the help panel.
+// procedure's keyboard state, one flag per virtual-key code; H down shows the help panel.
 void DrawFrame(const uint8_t* keyDownTable);

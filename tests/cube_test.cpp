@@ -6,6 +6,7 @@
 #include <math.h>
 #include <string.h>
 
+#include "app/window_proc.h"  // kKeyCount: the table DrawFrame is handed
 #include "render/frame.h"
 #include "tests/support/glyph_sheet.h"
 #include "tests/support/offscreen_gl.h"

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "app/window_proc.h"  // kKeyCount: the table DrawFrame is handed
 #include "tests/support/glyph_sheet.h"
 #include "tests/support/offscreen_gl.h"
 #include "tests/support/scripted_clock.h"
