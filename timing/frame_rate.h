@@ -1,6 +1,6 @@
-// The frame-rate arithmetic behind the two readouts: the rate of the last frame on frameTimer,
-// and the rate of the last averaging window of more than half a second on windowTimer.
-// Pure arithmetic on the clocks of interval_timer; frame drawing prints what it leaves here.
+// The measurements behind the two readouts: the rate of the last frame on frameTimer, and the
+// rate of the last averaging window of more than half a second on windowTimer. Each reads its
+// timer's clock (interval_timer) and keeps the rate here; frame drawing prints what it leaves.
 #pragma once
 
 #include "timing/interval_timer.h"
