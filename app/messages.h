@@ -3,19 +3,8 @@
 // Windows-1250 bytes (non-ASCII letters written as escapes); ShowMessageBox converts them.
 #pragma once
 
+#include "box/message_box.h"
 #include "platform/win32.h"
-#include "render/message_box.h"
-
-struct MessageText {
-  const char* text;
-  const char* caption;
-  UINT style;
-};
-
-// Shows the box with no owner window; its answer, or 0 when it could not be shown.
-inline int ShowMessage(const MessageText& message) {
-  return ShowMessageBox(nullptr, message.text, message.caption, message.style);
-}
 
 // Start-up.
 constexpr MessageText kFullscreenQuestion = {"Would You Like To Run In Fullscreen Mode?",

@@ -2,9 +2,9 @@
 // in a message box owned by the focused window, as the platform's own DIB loader does.
 #include "render/dib_reader.h"
 
+#include "box/message_box.h"
 #include "platform/win32.h"
 #include "render/dib_file.h"
-#include "render/message_box.h"
 #include "render/messages.h"
 
 ImageRGB* ReadDibFile(const char* path) {

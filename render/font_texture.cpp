@@ -6,8 +6,8 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include "box/message_box.h"
 #include "render/dib_reader.h"
-#include "render/message_box.h"
 #include "render/messages.h"
 
 GLuint fontTexture = 0;  // texture name of the font sheet; 0 until the first load
@@ -17,7 +17,7 @@ namespace {
 const GLint kDefaultUnpackAlignment = 4;
 
 bool ShowSheetUnreadable() {
-  ShowMessageBox(nullptr, kFontSheetUnreadable, kFontSheetPath, kFontSheetStyle);
+  ShowMessage(kFontSheetUnreadable);
   return false;
 }
 

@@ -3,11 +3,12 @@
 // Windows-1250 bytes, non-ASCII letters written as escapes; ShowMessageBox converts them.
 #pragma once
 
+#include "box/message_box.h"
 #include "platform/win32.h"
 
 constexpr const char* kFontSheetPath = "data/font.bmp";  // also the caption of its failure box
-constexpr const char* kFontSheetUnreadable = "Chyba na\xE8\xEDtania obr\xE1zka.";
-constexpr UINT kFontSheetStyle = MB_OK | MB_ICONERROR;
+constexpr MessageText kFontSheetUnreadable = {"Chyba na\xE8\xEDtania obr\xE1zka.", kFontSheetPath,
+                                              MB_OK | MB_ICONERROR};
 
 constexpr const char* kReaderCaption = "Error";
 constexpr UINT kReaderStyle = MB_OK;  // no icon

@@ -1,6 +1,6 @@
 // Message boxes over MessageBoxW: the program's Windows-1250 texts converted to UTF-16 with
 // MultiByteToWideChar, in buffers on the stack sized for the longest text the program shows.
-#include "render/message_box.h"
+#include "box/message_box.h"
 
 bool messageBoxFailed = false;
 
