@@ -61,10 +61,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
       continue;
     }
     if (!RunIdlePass(&quit)) return kExitFailure;
-    if (quit || messageBoxFailed) break;
+    if (quit) break;
   }
   CloseRenderWindow();
-  if (messageBoxFailed) return kExitFailure;
   // After Escape no quit message was retrieved; the record may hold any earlier message.
   return quit ? kExitSuccess : static_cast<int>(message.wParam);
 }

@@ -3,4 +3,4 @@
 #pragma once
 
 const int kExitSuccess = 0;  // closed by the user: Escape, the close button, Alt+F4
-const int kExitFailure = 1;  // the render window could not be opened, or a box not shown
+const int kExitFailure = 1;  // the render window could not be opened, or a question not asked

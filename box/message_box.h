@@ -11,11 +11,9 @@ struct MessageText {
   UINT style;           // buttons and icon
 };
 
-// Set once a box could not be shown; the shell then ends the program with a failure code.
-extern bool messageBoxFailed;
-
 // MessageBoxW with text and caption converted from Windows-1250. Returns the box's answer, or
-// 0 when it could not be shown (and sets messageBoxFailed).
+// 0 when it could not be shown; caption and text are then written to standard error in UTF-8.
+// Only a question's caller acts on the 0 (as no answer); any other box is passed over.
 int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style);
 
 // Shows the box with no owner window; its answer, or 0 when it could not be shown.

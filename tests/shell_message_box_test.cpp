@@ -1,6 +1,7 @@
 // The shell's message boxes as the user meets them: the texts read in Slovak whatever the
-// system's code page (shown through the wide box), and a box that could not be shown is never
-// taken for an answer: the program ends with 1, after the usual teardown.
+// system's code page (shown through the wide box); a question that could not be asked is never
+// taken for an answer (the program ends with 1, after the usual teardown), and any other box
+// that could not be shown is written to standard error and passed over.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -47,7 +48,10 @@ TEST_F(ShellMessageBoxTest, TextsReadAsWrittenInSlovakThroughTheWideBox) {
 
 TEST_F(ShellMessageBoxTest, StartQuestionThatCannotBeAskedEndsWithOneAndOpensNothing) {
   messageBoxAnswers = {kNotShown};
+  testing::internal::CaptureStderr();
   EXPECT_EQ(RunWinMain(), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Start FullScreen?: Would You Like To Run In Fullscreen Mode?\n");
   EXPECT_EQ(CallsNamed(kWindowCalls), std::vector<std::string>{kQuestionBox});
   EXPECT_TRUE(scriptedWindows.empty());
 }
@@ -60,24 +64,57 @@ TEST_F(ShellMessageBoxTest, FallbackQuestionThatCannotBeAskedIsNoAnswerAndEndsWi
   EXPECT_EQ(shownMessageBoxes.back().text, "Program se uzavrie.");
 }
 
-struct FailedBoxCase {
+// A notice that cannot be shown decides nothing: its words go to standard error and the program
+// goes on as after an OK, here to the user's close request and the exit code 0.
+struct UnshownNoticeCase {
   const char* name;
-  bool switchFirst;  // the failing teardown box comes at an F1 switch, not at the end
+  std::vector<int> answers;  // the start question's, then the notice's (0: not shown), ...
+  const char* failing;       // the call that fails first, so that the notice comes
+  long failure;              // its result
+  bool pressesF1;            // after the first frame; the window is closed two passes later
+  const char* written;       // what standard error must show, UTF-8
 };
 
-TEST_F(ShellMessageBoxTest, AnyOtherBoxThatCannotBeShownEndsWithOneAfterTheTeardown) {
-  const FailedBoxCase cases[] = {{"at an F1 switch", true}, {"closing the window", false}};
-  for (const FailedBoxCase& c : cases) {
+TEST_F(ShellMessageBoxTest, NoticeThatCannotBeShownIsWrittenToStandardErrorAndPassedOver) {
+  const char* const kReleaseFailed = "ERROR: Chyba: Uvolnenia Device Context.\n";
+  const UnshownNoticeCase cases[] = {
+      {"teardown notice at an F1 switch", {IDNO, kNotShown}, "ReleaseDC", 0, true, kReleaseFailed},
+      {"teardown notice after closing", {IDNO, kNotShown}, "ReleaseDC", 0, false, kReleaseFailed},
+      {"display-mode notice, then the windowed fallback",
+       {IDYES, kNotShown, IDYES},
+       "ChangeDisplaySettingsA",
+       DISP_CHANGE_BADMODE,
+       false,
+       "Chyba pri inicializacii grafickeho rezimu: The graphics mode is not supported.\n"},
+  };
+  for (const UnshownNoticeCase& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
-    messageBoxAnswers = {IDNO, kNotShown};  // the teardown's box is not shown
-    ScriptResult("ReleaseDC", 0);
-    PostAfterIdlePasses(1, {c.switchFirst ? KeyDownMessage(VK_F1) : CloseMessage()});
-    EXPECT_EQ(RunWinMain(), 1);
-    EXPECT_EQ(shownMessageBoxes.back().text, "Chyba: Uvolnenia Device Context.");
-    EXPECT_LE(scriptedIdlePasses, 2) << "the program went on after the failed box";
+    messageBoxAnswers.assign(c.answers.begin(), c.answers.end());
+    ScriptResult(c.failing, c.failure);
+    if (c.pressesF1) PostAfterIdlePasses(1, {KeyDownMessage(VK_F1)});
+    PostAfterIdlePasses(3, {CloseMessage()});
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunWinMain(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.written);
+    EXPECT_EQ(scriptedWindows.size(), c.pressesF1 ? 2u : 1u);
+    EXPECT_GE(scriptedIdlePasses, 3) << "the program did not go on after the notice";
     ExpectAllReleased();
   }
+}
+
+// Standard error reads UTF-8 whatever the code page: the font sheet's notice, not shown at the
+// start, whose failure the run still ends on.
+TEST_F(ShellMessageBoxTest, UnshownNoticeIsWrittenInUtf8) {
+  ScratchFolder empty;
+  ASSERT_TRUE(empty.ok());
+  messageBoxAnswers = {IDNO, kNotShown};
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(RunWinMain(), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "data/font.bmp: Chyba načítania obrázka.\n");
+  EXPECT_EQ(shownMessageBoxes.back().text,
+            "Chyba pri inicializ\xE1"
+            "cii.");
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include "app/main_loop.h"
 #include "app/render_window.h"
 #include "app/window_proc.h"
-#include "box/message_box.h"
 #include "render/frame.h"
 #include "tests/support/scripted_clock.h"
 #include "tests/support/scripted_win32.h"
@@ -113,7 +112,6 @@ void ShellTest::SetUp() {
   frameRate = 0.0f;
   windowRate = 0.0f;
   framesInWindow = 0.0f;
-  messageBoxFailed = false;
   // As before the program's first opening: the request's bits not filled yet.
   pixelFormatRequest.cColorBits = 0;
   pixelFormatRequest.cDepthBits = 0;
