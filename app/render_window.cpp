@@ -11,14 +11,13 @@
 #include "render/view.h"
 #include "timing/interval_timer.h"
 
-WindowHandles windowHandles;
-uint8_t fullscreenMode = 1;
+namespace {
 
-PIXELFORMATDESCRIPTOR pixelFormatRequest = {
+const uint8_t kFullscreenAtStart = 1;
+// Its colour and depth bits are 0 until the first opening fills them.
+const PIXELFORMATDESCRIPTOR kPixelFormatAtStart = {
     sizeof(PIXELFORMATDESCRIPTOR), 1, PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER,
     PFD_TYPE_RGBA};
-
-namespace {
 
 const char kClassName[] = "OpenGL";
 const BYTE kDepthBits = 16;
@@ -146,6 +145,16 @@ void ReleaseRenderingContext() {
 }
 
 }  // namespace
+
+WindowHandles windowHandles;
+uint8_t fullscreenMode = kFullscreenAtStart;
+PIXELFORMATDESCRIPTOR pixelFormatRequest = kPixelFormatAtStart;
+
+void ResetRenderWindowState() {
+  windowHandles = WindowHandles{};
+  fullscreenMode = kFullscreenAtStart;
+  pixelFormatRequest = kPixelFormatAtStart;
+}
 
 bool OpenRenderWindow(const char* title, int width, int height, int colorBits, bool fullscreen) {
   RECT rect = {0, 0, width, height};

@@ -24,6 +24,9 @@ extern uint8_t fullscreenMode;
 // first opening that creates a window; later openings pass it unchanged.
 extern PIXELFORMATDESCRIPTOR pixelFormatRequest;
 
+// The three back to their start values: no handles, fullscreen asked for, the request unfilled.
+void ResetRenderWindowState();
+
 // Opens the render window: fullscreen at width x height x colorBits when `fullscreen`
 // (falling back to a window if the user agrees), otherwise a window with a width x height
 // client area. Sets fullscreenMode. False after a failure, which has been torn down and shown.

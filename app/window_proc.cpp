@@ -3,12 +3,13 @@
 // else goes to DefWindowProcA.
 #include "app/window_proc.h"
 
+#include <string.h>
+
 #include "render/view.h"
 
-uint8_t KeyDownTable[kKeyCount];
-uint8_t windowActive = 1;
-
 namespace {
+
+const uint8_t kActiveAtStart = 1;
 
 // Key codes past the table's end (possible in wParam, never from a real keyboard) are dropped.
 void RecordKey(WPARAM keyCode, uint8_t down) {
@@ -16,6 +17,14 @@ void RecordKey(WPARAM keyCode, uint8_t down) {
 }
 
 }  // namespace
+
+uint8_t KeyDownTable[kKeyCount];
+uint8_t windowActive = kActiveAtStart;
+
+void ResetWindowProcState() {
+  memset(KeyDownTable, 0, sizeof KeyDownTable);
+  windowActive = kActiveAtStart;
+}
 
 // Kept: WM_SYSKEYDOWN and WM_SYSKEYUP (keys with Alt, and F10) go to DefWindowProcA unrecorded.
 LRESULT CALLBACK RenderWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

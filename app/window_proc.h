@@ -12,5 +12,8 @@ constexpr int kKeyCount = 256;  // entries of the keyboard table, one per virtua
 extern uint8_t KeyDownTable[kKeyCount];
 extern uint8_t windowActive;  // 1 unless the render window is minimised
 
+// Both back to their start values: every key up, the window active.
+void ResetWindowProcState();
+
 // The window procedure of the render window's class.
 LRESULT CALLBACK RenderWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -10,7 +10,9 @@
 #include "render/dib_reader.h"
 #include "render/messages.h"
 
-GLuint fontTexture = 0;  // texture name of the font sheet; 0 until the first load
+GLuint fontTexture = 0;
+
+void ResetFontTextureState() { fontTexture = 0; }
 
 namespace {
 

@@ -7,6 +7,9 @@
 
 extern GLuint fontTexture;  // texture name of the font sheet; 0 until the first load
 
+// Back to the start value, 0 (no texture is deleted).
+void ResetFontTextureState();
+
 // Reads a BMP file into a newly allocated image, or returns null (null path, a file that
 // cannot be opened, or a reader failure, which the reader has shown in its own message box).
 ImageRGB* ReadImageFile(const char* path);

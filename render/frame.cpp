@@ -15,6 +15,11 @@ SpinAngles spinAngles;
 // Kept: one buffer for both readouts, each printed before the next overwrites it.
 char rateText[20];
 
+void ResetFrameState() {
+  spinAngles = SpinAngles{};
+  rateText[0] = '\0';
+}
+
 namespace {
 
 struct CubeVertex {

@@ -11,6 +11,9 @@ struct SpinAngles {
 extern SpinAngles spinAngles;  // the cube's rotation, degrees, each within [0, 360)
 extern char rateText[20];      // the last formatted rate; serves both readouts
 
+// Both back to their start values: the angles 0, the text empty.
+void ResetFrameState();
+
 // Draws the frame and measures the rates (timing/frame_rate). keyDownTable is the window
 // procedure's keyboard state, one flag per virtual-key code; H down shows the help panel.
 void DrawFrame(const uint8_t* keyDownTable);

@@ -7,7 +7,9 @@
 
 #include "render/font_texture.h"
 
-GLuint glyphListBase;
+GLuint glyphListBase = 0;
+
+void ResetGlyphState() { glyphListBase = 0; }
 
 namespace {
 

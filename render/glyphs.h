@@ -4,7 +4,10 @@
 
 #include "platform/win32.h"
 
-extern GLuint glyphListBase;  // first of the 256 consecutive glyph lists
+extern GLuint glyphListBase;  // first of the 256 consecutive glyph lists; 0 before any
+
+// Back to the start value, 0 (no list is deleted).
+void ResetGlyphState();
 
 // The text grid, in units of the 800 x 600 screen that PrintText stretches over the viewport.
 constexpr int kColumnWidth = 11;    // also the pen advance of each glyph

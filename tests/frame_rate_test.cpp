@@ -18,7 +18,7 @@ void StartTimers(bool counter, int64_t frequency) {
   scriptedClock.frequency = frequency;
   TimerStart(frameTimer);
   TimerStart(windowTimer);
-  frameRate = windowRate = framesInWindow = 0.0f;
+  ResetFrameRateState();
 }
 
 // The measuring one drawn frame does, in its order.

@@ -27,8 +27,8 @@ class FrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(OpenFrameContext(800, 600));
-    spinAngles = SpinAngles{};
-    frameRate = windowRate = framesInWindow = 0;
+    ResetFrameState();
+    ResetFrameRateState();
     memset(keyDownTable, 0, sizeof keyDownTable);
     StartTimers(true, kDefaultFrequency);
   }

@@ -8,6 +8,12 @@ float windowRate;
 // Kept: a float count, as designed; it stays exact for any window a real frame rate fills.
 float framesInWindow;
 
+void ResetFrameRateState() {
+  frameRate = 0.0f;
+  windowRate = 0.0f;
+  framesInWindow = 0.0f;
+}
+
 namespace {
 
 const double kWindowSeconds = 0.5;  // an averaging window ends once it is longer than this

@@ -9,6 +9,9 @@ extern float frameRate;       // frames per second of the last frame
 extern float windowRate;      // frames per second over the last finished averaging window
 extern float framesInWindow;  // frames counted in the current averaging window
 
+// The three back to their start values, 0.
+void ResetFrameRateState();
+
 // frameRate = 1 over the interval since the previous frame's restart; then restarts frameTimer.
 // A zero interval gives an infinite rate.
 void MeasureFrameRate();

@@ -5,6 +5,11 @@
 IntervalTimer frameTimer;
 IntervalTimer windowTimer;
 
+void ResetIntervalTimerState() {
+  frameTimer = IntervalTimer{};
+  windowTimer = IntervalTimer{};
+}
+
 namespace {
 
 const int64_t kMillisPerSecond = 1000;

@@ -18,6 +18,9 @@ struct IntervalTimer {
 extern IntervalTimer frameTimer;   // interval between two consecutive frames
 extern IntervalTimer windowTimer;  // the rate readout's averaging window
 
+// Both back to their start values, all fields 0, as before the first TimerStart.
+void ResetIntervalTimerState();
+
 // Chooses the clock, sets the tick length and the start mark; discards what the timer held.
 void TimerStart(IntervalTimer& timer);
 // Seconds from the start mark to now; reads the clock anew and changes nothing.

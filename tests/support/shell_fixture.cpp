@@ -1,15 +1,16 @@
 // The shell tests' fixture and the expected call lines of opening and closing.
 #include "tests/support/shell_fixture.h"
 
-#include <string.h>
-
 #include "app/main_loop.h"
 #include "app/render_window.h"
 #include "app/window_proc.h"
+#include "render/font_texture.h"
 #include "render/frame.h"
+#include "render/glyphs.h"
 #include "tests/support/scripted_clock.h"
 #include "tests/support/scripted_win32.h"
 #include "timing/frame_rate.h"
+#include "timing/interval_timer.h"
 
 HINSTANCE const kTestInstance = reinterpret_cast<HINSTANCE>(0x400000);
 
@@ -104,17 +105,13 @@ std::vector<std::string> Joined(const std::vector<std::vector<std::string>>& par
 void ShellTest::SetUp() {
   ResetScriptedWin32();
   ResetScriptedClock();
-  memset(KeyDownTable, 0, sizeof(KeyDownTable));
-  fullscreenMode = 1;
-  windowActive = 1;
-  windowHandles = WindowHandles{};
-  spinAngles = SpinAngles{};
-  frameRate = 0.0f;
-  windowRate = 0.0f;
-  framesInWindow = 0.0f;
-  // As before the program's first opening: the request's bits not filled yet.
-  pixelFormatRequest.cColorBits = 0;
-  pixelFormatRequest.cDepthBits = 0;
+  ResetWindowProcState();
+  ResetRenderWindowState();
+  ResetFrameState();
+  ResetFontTextureState();
+  ResetGlyphState();
+  ResetFrameRateState();
+  ResetIntervalTimerState();
 }
 
 void ShellTest::TearDown() { ResetScriptedWin32(); }
