@@ -1,5 +1,5 @@
-// Writes the decoder's sample files and run-length cases (tests/support/dib_fixtures.h) into a folder,
-// one file each, as the fuzzer's seed corpus: write_dib_seeds DIR.
+// Writes the decoder's sample files and run-length cases (tests/support/dib_fixtures.h) into a
+// folder, one file each, as the fuzzer's seed corpus: write_dib_seeds DIR.
 #include <stdio.h>
 
 #include <string>
