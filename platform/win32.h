@@ -270,6 +270,12 @@ typedef struct _devicemodeA {
 #define DISP_CHANGE_BADFLAGS (-4)
 #define DISP_CHANGE_BADPARAM (-5)
 
+// Files
+#define INVALID_FILE_ATTRIBUTES 0xFFFFFFFFu
+#define FILE_ATTRIBUTE_DIRECTORY 0x00000010u
+#define FILE_ATTRIBUTE_DEVICE 0x00000040u
+#define FILE_ATTRIBUTE_NORMAL 0x00000080u
+
 // Pixel formats
 #define PFD_DOUBLEBUFFER 0x00000001u
 #define PFD_DRAW_TO_WINDOW 0x00000004u
@@ -287,6 +293,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR command
 BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* frequency);
 BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* count);
 DWORD WINAPI timeGetTime(void);
+
+// Files: what is at the path (a folder, a device, a plain file), or INVALID_FILE_ATTRIBUTES
+// when nothing is there.
+DWORD WINAPI GetFileAttributesA(LPCSTR fileName);
 
 // Message boxes, and the code-page conversion that readies a text for MessageBoxW
 int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType);

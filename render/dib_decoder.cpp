@@ -8,6 +8,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "render/messages.h"
+
 namespace {
 
 const uint8_t kFileType[2] = {'B', 'M'};  // the first two bytes of a file with a file header
@@ -355,22 +357,19 @@ std::string DibFailureMessage(DibFailure failure, const char* path) {
     case DibFailure::kNone:
       return std::string();
     case DibFailure::kCannotRead: {
-      // The path is an argument, never part of the format.
-      // Kept: the text ends with a line feed, as the platform's reader has always written it.
-      const char* const format = "Failed to open DIB file %s.\n";
       const char* const shownPath = path ? path : "";
-      const int length = snprintf(nullptr, 0, format, shownPath);
+      const int length = snprintf(nullptr, 0, kReaderCannotReadFormat, shownPath);
       if (length < 0) return std::string();
       std::string text(static_cast<size_t>(length), '\0');
-      snprintf(&text[0], text.size() + 1, format, shownPath);
+      snprintf(&text[0], text.size() + 1, kReaderCannotReadFormat, shownPath);
       return text;
     }
     case DibFailure::kUnknownFormat:
-      return "Unknown DIB file format.";
+      return kReaderUnknownFormat;
     case DibFailure::kOutOfMemory:
-      return "Out of memory.";
+      return kReaderOutOfMemory;
     case DibFailure::kConversion:
       break;
   }
-  return "Image file conversion error.";
+  return kReaderConversionError;
 }

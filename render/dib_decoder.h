@@ -26,5 +26,5 @@ const uint64_t kMaxDibPixelBytes = uint64_t{256} << 20;
 // *failure; nothing remains allocated.
 ImageRGB* DecodeDib(const uint8_t* bytes, size_t size, DibFailure* failure);
 
-// The text shown for a failure; the path fills the "cannot read" text.
+// The reader's text for a failure (render/messages.h); the path fills the "cannot read" text.
 std::string DibFailureMessage(DibFailure failure, const char* path);

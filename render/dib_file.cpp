@@ -1,10 +1,11 @@
-// Reading a DIB file whole: a regular file only, into a growing buffer filled with fread until
-// the end of the file, bounded by kMaxDibFileBytes, then handed to the decoder and released.
+// Reading a DIB file whole: a regular file only (asked of the platform before the open), into
+// a growing buffer filled with fread until the end of the file, bounded by kMaxDibFileBytes,
+// then handed to the decoder and released.
 #include "render/dib_file.h"
 
-#include <stdio.h>
 #include <stdlib.h>
-#include <sys/stat.h>
+
+#include "platform/win32.h"
 
 namespace {
 
@@ -35,27 +36,37 @@ DibFailure ReadWholeStream(FILE* file, uint8_t** bytes, size_t* size) {
   return DibFailure::kNone;
 }
 
-// Checked before any open: opening a FIFO blocks until a writer comes, and a directory, device
-// or socket holds no image.
+// A folder holds no image, and opening a FIFO or a device could block (a FIFO waits for a
+// writer) or read what no file holds.
 bool IsRegularFile(const char* path) {
-  struct stat info;
-  return stat(path, &info) == 0 && S_ISREG(info.st_mode);
+  const DWORD attributes = GetFileAttributesA(path);
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
 }
 
 }  // namespace
 
+FILE* OpenDibFile(const char* path) {
+  return path && IsRegularFile(path) ? fopen(path, "rb") : nullptr;
+}
+
+ImageRGB* DecodeOpenDibFile(FILE* file, DibFailure* failure) {
+  uint8_t* bytes = nullptr;
+  size_t size = 0;
+  *failure = ReadWholeStream(file, &bytes, &size);
+  ImageRGB* image = nullptr;
+  if (*failure == DibFailure::kNone) image = DecodeDib(bytes, size, failure);
+  free(bytes);
+  return image;
+}
+
 ImageRGB* DecodeDibFile(const char* path, DibFailure* failure) {
-  FILE* file = path && IsRegularFile(path) ? fopen(path, "rb") : nullptr;
+  FILE* file = OpenDibFile(path);
   if (!file) {
     *failure = DibFailure::kCannotRead;
     return nullptr;
   }
-  uint8_t* bytes = nullptr;
-  size_t size = 0;
-  *failure = ReadWholeStream(file, &bytes, &size);
+  ImageRGB* image = DecodeOpenDibFile(file, failure);
   fclose(file);
-  ImageRGB* image = nullptr;
-  if (*failure == DibFailure::kNone) image = DecodeDib(bytes, size, failure);
-  free(bytes);
   return image;
 }

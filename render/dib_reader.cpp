@@ -1,5 +1,5 @@
-// The program's BMP reader: the file decoded through dib_file, and a failure shown to the user
-// in a message box owned by the focused window, as the platform's own DIB loader does.
+// The program's BMP reader: the open file decoded through dib_file, and a failure shown to the
+// user in a message box owned by the focused window, with the text the failure has.
 #include "render/dib_reader.h"
 
 #include "box/message_box.h"
@@ -7,9 +7,9 @@
 #include "render/dib_file.h"
 #include "render/messages.h"
 
-ImageRGB* ReadDibFile(const char* path) {
+ImageRGB* ReadDibShowingFailure(FILE* file, const char* path) {
   DibFailure failure = DibFailure::kNone;
-  ImageRGB* image = DecodeDibFile(path, &failure);
+  ImageRGB* image = DecodeOpenDibFile(file, &failure);
   if (!image) {
     const std::string text = DibFailureMessage(failure, path);
     ShowMessageBox(GetFocus(), text.c_str(), kReaderCaption, kReaderStyle);

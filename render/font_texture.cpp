@@ -1,12 +1,12 @@
-// The font sheet "data/font.bmp" read into the program's one OpenGL texture, fontTexture.
-// LoadFontTexture runs at every opening of the render window, with its context current.
+// LoadFontTexture: the sheet read through ReadImageFile, which leaves a file it cannot open to
+// the program's own box and hands the open file to the reader, then uploaded as level 0 with
+// its packed rows, the upload's own OpenGL error looked at.
 #include "render/font_texture.h"
 
 #include <stdio.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 
 #include "box/message_box.h"
+#include "render/dib_file.h"
 #include "render/dib_reader.h"
 #include "render/messages.h"
 
@@ -47,18 +47,14 @@ bool UploadImage(const ImageRGB& image) {
 }  // namespace
 
 ImageRGB* ReadImageFile(const char* path) {
-  if (!path) return nullptr;
-  // A file that is missing or cannot be opened is left to the caller's own message. Only a
-  // regular file is opened here, since opening a FIFO blocks; anything else that exists goes
-  // to the reader, which refuses it at once with its own box.
-  struct stat info;
-  if (stat(path, &info) != 0) return nullptr;
-  if (S_ISREG(info.st_mode)) {
-    FILE* probe = fopen(path, "r");
-    if (!probe) return nullptr;
-    fclose(probe);
-  }
-  return ReadDibFile(path);
+  // Mended: a folder, FIFO, socket or device at the path is a file that cannot be opened, on
+  // every system as Windows' fopen has it for a folder: the caller's box alone, no reader's box.
+  FILE* file = OpenDibFile(path);
+  if (!file) return nullptr;
+  // The reader reads the stream opened here: the file checked is the file read.
+  ImageRGB* image = ReadDibShowingFailure(file, path);
+  fclose(file);
+  return image;
 }
 
 bool LoadFontTexture() {

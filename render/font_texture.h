@@ -1,4 +1,4 @@
-// The font sheet "data/font.bmp" read into the program's one OpenGL texture.
+// The program's one OpenGL texture, the font sheet "data/font.bmp", and its loading:
 // LoadFontTexture runs at every opening of the render window, with its context current.
 #pragma once
 
@@ -10,8 +10,9 @@ extern GLuint fontTexture;  // texture name of the font sheet; 0 until the first
 // Back to the start value, 0 (no texture is deleted).
 void ResetFontTextureState();
 
-// Reads a BMP file into a newly allocated image, or returns null (null path, a file that
-// cannot be opened, or a reader failure, which the reader has shown in its own message box).
+// Reads a BMP file into a newly allocated image, or returns null: for a null path or one that
+// names no regular file or cannot be opened, showing nothing (the caller's own box tells);
+// after a reader failure, which the reader has shown in its own message box.
 ImageRGB* ReadImageFile(const char* path);
 
 // Reads the sheet and uploads it as fontTexture, left bound; on failure tells the user and

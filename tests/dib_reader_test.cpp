@@ -1,8 +1,6 @@
-// The reader and ReadImageFile on paths that are not regular files (a FIFO, a socket, a
-// directory, a device): each is refused at once with the reader's "cannot open" box, without
-// an open that could block. An alarm turns a regression that blocks into a failure.
-#include "render/dib_reader.h"
-
+// DecodeDibFile and ReadImageFile on paths that are not regular files (a FIFO, a socket, a
+// directory, a device): each is a file that cannot be opened, refused at once without an open
+// that could block. An alarm turns a regression that blocks into a failure.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdio.h>
@@ -52,7 +50,7 @@ class NotRegularFileTest : public testing::Test {
   void TearDown() override {
     alarm(0);
     if (socket_ >= 0) close(socket_);
-    for (const std::string& path : {Fifo(), Socket()}) remove(path.c_str());
+    for (const std::string& path : {Fifo(), Socket(), Regular()}) remove(path.c_str());
     rmdir(Folder().c_str());
     rmdir(folder_.c_str());
   }
@@ -60,6 +58,7 @@ class NotRegularFileTest : public testing::Test {
   std::string Fifo() const { return folder_ + "/fifo.bmp"; }
   std::string Socket() const { return folder_ + "/socket.bmp"; }
   std::string Folder() const { return folder_ + "/folder.bmp"; }
+  std::string Regular() const { return folder_ + "/empty.bmp"; }
 
   std::vector<std::string> Paths() const { return {Fifo(), Socket(), Folder(), "/dev/null"}; }
 
@@ -76,14 +75,34 @@ TEST_F(NotRegularFileTest, DecodeDibFileCannotReadIt) {
   }
 }
 
-// ReadImageFile hands it to the reader, which shows its one box; the caller's own box follows.
-TEST_F(NotRegularFileTest, ReadImageFileShowsTheReadersBox) {
+// As for a missing file, the reader is not called and shows no box; the caller's box tells.
+TEST_F(NotRegularFileTest, ReadImageFileShowsNothingForIt) {
   for (const std::string& path : Paths()) {
     SCOPED_TRACE(path);
-    shownMessageBoxes.clear();
     EXPECT_EQ(nullptr, ReadImageFile(path.c_str()));
-    ExpectBoxes({{kFocusWindow, "Failed to open DIB file " + path + ".\n", "Error", MB_OK}});
+    EXPECT_TRUE(shownMessageBoxes.empty());
   }
+}
+
+// What a platform's attributes say decides, before any open: a folder or a device as Windows
+// reports it is refused even where the file system holds a readable file.
+TEST_F(NotRegularFileTest, ThePlatformsAttributesDecide) {
+  FILE* file = fopen(Regular().c_str(), "wb");
+  ASSERT_NE(nullptr, file);
+  fclose(file);
+  for (long attributes : {FILE_ATTRIBUTE_DIRECTORY, FILE_ATTRIBUTE_DEVICE}) {
+    SCOPED_TRACE(attributes);
+    ScriptResult("GetFileAttributesA", attributes, 1);
+    ScriptResult("GetFileAttributesA", attributes, 2);
+    EXPECT_EQ(nullptr, OpenDibFile(Regular().c_str()));
+    EXPECT_EQ(nullptr, ReadImageFile(Regular().c_str()));
+    EXPECT_TRUE(shownMessageBoxes.empty());
+    ResetScriptedWin32();
+  }
+  // Without a scripted answer the empty file is opened, and the reader says it cannot read it.
+  scriptedFocusWindow = kFocusWindow;
+  EXPECT_EQ(nullptr, ReadImageFile(Regular().c_str()));
+  ExpectBoxes({{kFocusWindow, "Failed to open DIB file " + Regular() + ".\n", "Error", MB_OK}});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // size message reaches the view.
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -28,20 +29,30 @@ using ShellFrameTest = ShellTest;
 struct MissingSheetCase {
   const char* name;
   int startAnswer;
+  bool folderAtSheet;                    // data/font.bmp is a folder, not missing
   std::vector<std::string> fromFontBox;  // window calls and boxes from the sheet's own box on
 };
 
 TEST_F(ShellFrameTest, MissingFontSheetShowsBothBoxesAroundTheTeardownAndEndsWithOne) {
   const MissingSheetCase cases[] = {
-      {"windowed", IDNO, Joined({{kFontSheetBox}, WindowedClosing(1), {kInitialisationBox}})},
+      {"windowed", IDNO, false,
+       Joined({{kFontSheetBox}, WindowedClosing(1), {kInitialisationBox}})},
       // The sheet's box comes while the display is still switched; the closing one after.
-      {"fullscreen", IDYES, Joined({{kFontSheetBox}, FullscreenClosing(1), {kInitialisationBox}})},
+      {"fullscreen", IDYES, false,
+       Joined({{kFontSheetBox}, FullscreenClosing(1), {kInitialisationBox}})},
+      // A folder is a file that cannot be opened, as Windows' fopen has it: no reader's box.
+      {"a folder at data/font.bmp", IDNO, true,
+       Joined({{kFontSheetBox}, WindowedClosing(1), {kInitialisationBox}})},
   };
   for (const MissingSheetCase& row : cases) {
     SCOPED_TRACE(row.name);
     SetUp();
     ScratchFolder emptyDirectory;
     ASSERT_TRUE(emptyDirectory.ok());
+    if (row.folderAtSheet) {
+      ASSERT_EQ(0, mkdir("data", 0700));
+      ASSERT_EQ(0, mkdir("data/font.bmp", 0700));
+    }
     messageBoxAnswers = {row.startAnswer};
     const std::vector<std::string> opening =
         row.startAnswer == IDYES ? FullscreenOpening(1) : WindowedOpening(1);

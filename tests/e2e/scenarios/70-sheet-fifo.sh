@@ -1,9 +1,8 @@
 # shellcheck shell=bash disable=SC2034,SC2154  # run.sh, lib.sh and app.sh define the shared names
-# A FIFO at data/font.bmp, with no writer: the reader refuses it at once instead of waiting in
-# the open for a writer. Its box "Error" comes within a second of the window, the program's box
-# "data/font.bmp" within a second of that, then "ERROR", and the program ends with exit code 1.
-# Wine: a Windows program cannot see a Unix FIFO at all (its attributes and stat fail, as for a
-# missing file), so there the program's box comes alone, as for a missing sheet.
+# A FIFO at data/font.bmp, with no writer: a file that cannot be opened, refused at once instead
+# of waiting in the open for a writer. The program's box "data/font.bmp" comes alone within a
+# second of the window, as for a missing sheet, then "ERROR", and the program ends with exit
+# code 1. (Wine: a Windows program cannot see a Unix FIFO at all, as for a missing file.)
 
 readonly kPromptBox=1  # seconds a box may take that waits for nothing but the program
 
@@ -19,10 +18,8 @@ sheet_fifo_run() {  # FOLDER (not used: the program starts where the sheet is a 
     finish 1
     return
   fi
-  local boxes=(Error "data/font.bmp")
-  [ "$kind" = wine ] && boxes=("data/font.bmp")
-  if boxes_in_turn "$wide_display" "with a FIFO for data/font.bmp, each within ${kPromptBox}s" \
-    "$kPromptBox" "${boxes[@]}"; then
+  if boxes_in_turn "$wide_display" "with a FIFO for data/font.bmp, within ${kPromptBox}s" \
+    "$kPromptBox" "data/font.bmp"; then
     boxes_in_turn "$wide_display" "with a FIFO for data/font.bmp, after them" "$kBoxWait" ERROR
   fi
   expect_exit "with a FIFO for data/font.bmp, the boxes answered," 1
