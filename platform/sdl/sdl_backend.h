@@ -75,7 +75,7 @@ HWND FirstLiveWindow();
 bool InstallEndSignalHandlers();
 bool EndSignalCame();
 void ForgetBoxHelper();
-[[noreturn]] void EndProgramAfterSignal();
+[[noreturn]] void EndProgramAfterSignal(int exitCode);
 
 // Window-system faults: installed by main() once SDL's video is up; an X error or a lost X
 // server ends the program with exit code 1 at once.

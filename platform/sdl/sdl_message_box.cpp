@@ -40,12 +40,20 @@ constexpr SDL_MessageBoxButtonData kYesNoButtons[] = {
     {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, "No"},
 };
 
+// Mended: a signal while a box that tells of a failure waited ended a failed start with 0.
+// Such a box (an error or warning icon, or none: the image reader's) ends the run with 1, the
+// failure being what it ends on; a question or notice (the information icon) with 0, as
+// closing the window does.
+int ExitCodeAfterSignal(const SDL_MessageBoxData& box) {
+  return (box.flags & SDL_MESSAGEBOX_INFORMATION) != 0 ? 0 : 1;
+}
+
 // One SDL box; false when SDL could not show it. A signal while it waits ends the program.
 bool ShowSdlBox(const SDL_MessageBoxData& box, int* answer) {
-  if (EndSignalCame()) EndProgramAfterSignal();  // nothing more is opened
+  if (EndSignalCame()) EndProgramAfterSignal(ExitCodeAfterSignal(box));  // nothing more opened
   const bool shown = SDL_ShowMessageBox(&box, answer) == 0;
   ForgetBoxHelper();
-  if (EndSignalCame()) EndProgramAfterSignal();
+  if (EndSignalCame()) EndProgramAfterSignal(ExitCodeAfterSignal(box));
   return shown;
 }
 

@@ -76,8 +76,8 @@ void ForgetBoxHelper() { note->helper.store(0); }
 
 // Display mode first, as CloseRenderWindow does; SDL_Quit then takes down the windows, and
 // the end of the process what GL contexts remain.
-[[noreturn]] void EndProgramAfterSignal() {
+[[noreturn]] void EndProgramAfterSignal(int exitCode) {
   ChangeDisplaySettingsA(nullptr, 0);
   SDL_Quit();
-  exit(0);
+  exit(exitCode);
 }

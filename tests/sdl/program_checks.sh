@@ -159,7 +159,7 @@ check "SIGHUP, fullscreen: exit 0" yes hup 0
 check "SIGTERM while the start question waits: exit 0" none term_at_box 0
 check "Alt+F4, windowed: exit 0" no alt_f4 0
 folder=$bare_folder
-check "SIGTERM while a box waits in fullscreen: exit 0" yes term_at_fullscreen_box 0
+check "SIGTERM while the sheet's failure box waits in fullscreen: exit 1" yes term_at_fullscreen_box 1
 folder=$(dirname "$velmora")
 check "window destroyed by another client, windowed: exit 1" no destroy_window 1
 check "window destroyed by another client, fullscreen: exit 1" yes destroy_window 1
