@@ -47,7 +47,8 @@ bool RunIdlePass(bool* quit) {
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   windowHandles.instance = instance;
   const int answer = ShowMessage(kFullscreenQuestion);
-  if (answer == 0) return kExitFailure;  // no answer could be had: nothing is opened
+  // Mended: a question that could not be shown (0) was taken for a Yes: nothing is opened.
+  if (answer == 0) return kExitFailure;
   if (answer == IDNO) fullscreenMode = 0;
   if (!OpenTheRenderWindow()) return kExitFailure;
 

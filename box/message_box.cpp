@@ -50,6 +50,8 @@ void WriteUnshown(const WCHAR* caption, const WCHAR* text) {
 
 }  // namespace
 
+// Mended: shown through MessageBoxA, the Windows-1250 texts came out garbled on every Windows
+// whose code page is not 1250; they are converted and shown through MessageBoxW.
 int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style) {
   WCHAR wideText[kWideCapacity];
   WCHAR wideCaption[kWideCapacity];

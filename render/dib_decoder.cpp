@@ -300,6 +300,7 @@ bool MoveByDelta(const DibLayout& layout, RleCursor* at) {
 // (skipped by a delta, an end of line or the end of the bitmap, or left when the file ends)
 // stay black. Runs and deltas are clipped at the row's end; an end of line or a delta that
 // leaves the last row, an end of the bitmap, and the end of the file all end the decoding.
+// Mended: such streams, which GDI decodes, were refused as damaged.
 void DecodeRunLength(const DibLayout& layout, uint8_t* pixels) {
   RleCursor at = {layout.data, layout.data + layout.dataSize, 0, 0};
   while (at.y < layout.height && at.end - at.next >= 2) {

@@ -36,8 +36,8 @@ DibFailure ReadWholeStream(FILE* file, uint8_t** bytes, size_t* size) {
   return DibFailure::kNone;
 }
 
-// A folder holds no image, and opening a FIFO or a device could block (a FIFO waits for a
-// writer) or read what no file holds.
+// A folder holds no image, and opening a device could read what no file holds.
+// Mended: a FIFO at the path hung the program in its open, waiting for a writer, for good.
 bool IsRegularFile(const char* path) {
   const DWORD attributes = GetFileAttributesA(path);
   return attributes != INVALID_FILE_ATTRIBUTES &&

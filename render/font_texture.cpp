@@ -68,7 +68,8 @@ bool LoadFontTexture() {
   const bool uploaded = UploadImage(*image);
   FreeImageRGB(image);
   if (!uploaded) {
-    // A sheet OpenGL cannot take (larger than its largest texture, say) is a failed load.
+    // Mended: a sheet OpenGL refused (larger than its largest texture, say) counted as loaded,
+    // and the cube was drawn untextured, with no word; the upload's own error fails the load.
     glDeleteTextures(1, &texture);
     return ShowSheetUnreadable();
   }

@@ -97,9 +97,10 @@ void ShowHelpPanel() {
   PrintText(kHelpKeyColumn, kHelpKeyRow, kHelpKeyLine, kHelpKeySet);
 }
 
-// One frame's step, kept within a full turn: an angle left to grow would lose its steps to
-// float rounding and stand still from 2^22 degrees on. fmodf is exact, and for any angle below
-// 720 it is the plain subtraction of 360.
+// One frame's step, kept within a full turn. fmodf is exact, and for any angle below 720 it is
+// the plain subtraction of 360.
+// Mended: an angle left to grow lost its steps to float rounding; the cube stood still from
+// 2^22 degrees on.
 float Spun(float angle, float step) {
   angle += step;
   if (angle >= kFullTurn) angle = fmodf(angle, kFullTurn);
