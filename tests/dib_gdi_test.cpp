@@ -85,8 +85,8 @@ TEST(DibGdi, SampleFilesDecodeAsGdiDecodesThem) {
   }
 }
 
-// Where a stream stops because the file ends, Wine's GDI also drops the pixels written since
-// the last escape code; those cases are checked against their letters alone.
+// Where a stream stops because the file ends, Wine's GDI blanks the row in progress, which the
+// decoder keeps (see RleCase); those cases are checked against their letters alone.
 TEST(DibGdi, RunLengthCasesDecodeAsGdiDecodesThem) {
   for (const RleCase& rleCase : RleCases()) {
     if (rleCase.end == RleEnd::kAtACode) ExpectSameAsGdi(RleCaseSample(rleCase));

@@ -60,9 +60,11 @@ std::vector<DibSample> DibSamples();
 enum class RleEnd { kAtACode, kWithTheFile };
 
 // A run-length stream on an image of a few pixels whose colour table is white, red, green,
-// blue, with the pixels GDI gives for it: one letter a pixel (W, R, G, B, and K for black, a
-// pixel the stream never reaches), bottom row first, a space between rows. The letters give
-// the image's size.
+// blue, with the pixels the decoder gives for it: one letter a pixel (W, R, G, B, and K for
+// black, a pixel the stream never reaches), bottom row first, a space between rows. The letters
+// give the image's size. A stream that ends at a code gives the pixels GDI gives. Where the file
+// ends first, every pixel the stream reached is kept, also in the row in progress, which Wine's
+// GDI blanks: a damaged file shows all it holds, and the decoder never takes back a pixel.
 struct RleCase {
   std::string name;
   uint32_t compression;  // 1: RLE8, 2: RLE4
