@@ -1,4 +1,4 @@
-// The program's BMP reader: the open file decoded through dib_file, and a failure shown to the
+// ReadDibShowingFailure: the open file decoded through dib_file, and a failure shown to the
 // user in a message box owned by the focused window, with the text the failure has.
 #include "render/dib_reader.h"
 

@@ -1,6 +1,6 @@
-// Drawing one frame: the spinning cube textured with the font sheet, the frame-rate readouts
-// of the last frame and of the last averaging window, and the help panel while H is held.
-// DrawFrame is called by the main loop on every idle pass while the window is active.
+// DrawFrame: the cube textured with the whole font sheet, turned by the spin angles, the two
+// readouts measured and printed, the help panel while H is held, then the frame counted and
+// the angles stepped. The readouts' texts and places on the text grid are named here.
 #include "render/frame.h"
 
 #include <math.h>
