@@ -51,4 +51,4 @@ version=$(sed -n 's/^project(velmora VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
   sha256sum "velmora-$version-win64.zip" "velmora-$version-win32.zip" \
     "velmora_${version}_amd64.deb" "velmora-$version-linux-x86_64.tar.gz" >SHA256SUMS)
 echo "release: $(pwd)/$packages"
-(cd "$packages" && ls -l --time-style=+ -- * | awk '{print "  " $5 "  " $6}')
+(cd "$packages" && stat -c '  %s  %n' -- *)
