@@ -11,6 +11,8 @@ cd "$(dirname "$0")/.."
 
 readonly presets=(linux windows windows-x86)
 packages=build/packages
+# The modes of the files CPack itself writes (the Debian package's members) follow the umask.
+umask 022
 
 bash scripts/install-deps.sh
 if [ -n "$(git status --porcelain --untracked-files=no 2>/dev/null)" ]; then
