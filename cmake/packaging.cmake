@@ -27,7 +27,10 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
        "fullscreen and windowed mode; Escape ends it.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_SOURCE_GENERATOR "")
-# Read by CPack for each package: the build's SOURCE_DATE_EPOCH, and the tarball's one folder.
+# The zips and the tarball: the tree CPack installs, packed by packaging/archive.cmake.
+set(CPACK_EXTERNAL_ENABLE_STAGING ON)
+set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${VELMORA_PACKAGING_SOURCE}/archive.cmake)
+# Read by CPack for each package: the build's SOURCE_DATE_EPOCH and time zone.
 velmora_packaging_file(cpack_options.cmake)
 set(CPACK_PROJECT_CONFIG_FILE ${VELMORA_PACKAGING_BUILD}/cpack_options.cmake)
 
@@ -70,9 +73,9 @@ if(WIN32)
   velmora_windows_text(${PROJECT_SOURCE_DIR}/LICENSE LICENSE.txt)
   velmora_windows_text(${PROJECT_SOURCE_DIR}/FONT-LICENSE FONT-LICENSE.txt)
 
-  set(CPACK_GENERATOR ZIP)
+  set(CPACK_GENERATOR External)
+  set(CPACK_VELMORA_ARCHIVE zip)
   set(CPACK_PACKAGE_FILE_NAME velmora-${PROJECT_VERSION}-win${VELMORA_WINDOWS_BITS})
-  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 else()
   # The Debian games layout under the prefix: the launcher on the PATH in games/, the program
   # in lib/games/velmora/, its data in share/games/velmora/data/.
@@ -107,10 +110,10 @@ else()
   install(FILES ${VELMORA_PACKAGING_BUILD}/copyright ${VELMORA_PACKAGING_BUILD}/changelog.gz
           DESTINATION share/doc/velmora)
 
-  set(CPACK_GENERATOR DEB TGZ)
+  set(CPACK_GENERATOR DEB External)
+  set(CPACK_VELMORA_ARCHIVE tar.gz)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   set(CPACK_PACKAGE_FILE_NAME velmora-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR})
-  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)  # the tarball's folder: cpack_options.cmake
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION games)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

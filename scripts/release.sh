@@ -47,7 +47,8 @@ for preset in "${failed[@]}"; do
 done
 [ ${#failed[@]} -eq 0 ] || exit 1
 
-rm -rf "$packages/_CPack_Packages"
+# CPack's staging folder, and the metadata its External generator writes beside the archives.
+rm -rf "$packages/_CPack_Packages" "$packages"/*.json
 version=$(sed -n 's/^project(velmora VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 (cd "$packages" &&
   sha256sum "velmora-$version-win64.zip" "velmora-$version-win32.zip" \
