@@ -20,6 +20,7 @@ if [ -n "$(git status --porcelain --untracked-files=no 2>/dev/null)" ]; then
 fi
 
 jobs=${VELMORA_JOBS:-$(nproc)}
+[ "$jobs" -ge 1 ] || jobs=1
 jobs_each=$(((jobs + ${#presets[@]} - 1) / ${#presets[@]}))
 log_dir=$(mktemp -d)
 trap 'rm -rf "$log_dir"' EXIT

@@ -27,9 +27,11 @@ fail() { failed=$((failed + 1)); printf 'FAIL  %s: %s\n' "$1" "$2"; }
 # time zone and locale; the output goes to FOLDER.log.
 release() {
   git clone -q "$root" "$1" &&
-    (cd "$1" && umask "$2" && TZ=$3 LC_ALL=C.UTF-8 VELMORA_JOBS=$((${VELMORA_JOBS:-$(nproc)} / 2)) \
+    (cd "$1" && umask "$2" && TZ=$3 LC_ALL=C.UTF-8 VELMORA_JOBS=$jobs_each \
        timeout "$kReleaseWait" bash scripts/release.sh)
 }
+jobs=${VELMORA_JOBS:-$(nproc)}
+jobs_each=$((jobs > 1 ? jobs / 2 : 1))
 a=$work/a/velmora
 b=$work/second-build-folder/deeper/velmora-clone
 mkdir -p "${a%/*}" "${b%/*}"
