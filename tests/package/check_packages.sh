@@ -228,6 +228,10 @@ check_options() {  # PROGRAM NAME: the options answered with no display
       check "$name velmora $arguments: the usage on standard error" "$(head -n 3 "$work/err")" \
         grep -q '^Usage: velmora' "$work/err"
   done
+  status=0
+  (cd /tmp && env -i PATH=/usr/bin:/bin timeout "$kProgramWait" "$program" --version >/dev/full \
+     2>/dev/null) || status=$?
+  check "$name velmora --version into a full disk: exit 1" "exit $status" same "$status" 1
   answers "$program" --help
   check "$name velmora --help lists the keys and the exit status" "$(cat "$work/out")" \
     all_of grep -q '^  F1 ' "$work/out" -- grep -q '^Exit status: 0 ' "$work/out"
