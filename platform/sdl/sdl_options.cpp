@@ -1,6 +1,6 @@
-// Linux start-up: the command-line options. The program itself takes no arguments; --version
-// and --help print and end it, anything else is a usage error (exit code 2, as getopt's users
-// end). VELMORA_VERSION comes from project(VERSION).
+// Linux start-up: the command-line options. --version and --help print and end the program;
+// any other option is a usage error (exit code 2, as getopt's users end); other arguments are
+// ignored. VELMORA_VERSION comes from project(VERSION).
 #include "platform/sdl/sdl_options.h"
 
 #include <stdio.h>
@@ -31,26 +31,38 @@ const char kUsage[] =
     "font sheet, no OpenGL), cannot reopen its window at F1 or cannot show a message;\n"
     "2 for a wrong option; 128 + N after a second signal N.\n";
 
-// A usage error: what was wrong, then the usage, on standard error.
-void RefuseOptions(int argc, char** argv) {
-  if (argc > 2) {
-    fprintf(stderr, "velmora: one option at most\n%s", kUsage);
-  } else {
-    fprintf(stderr, "velmora: unknown option '%s'\n%s", argv[1], kUsage);
+// An option is an argument that starts with '-' ("-" alone excepted); the others are ignored,
+// as the Windows program ignores its whole command line.
+bool IsOption(const char* argument) { return argument[0] == '-' && argument[1] != 0; }
+
+// The one option in argv; null when there is none, and *several set when there are more.
+const char* OnlyOption(int argc, char** argv, bool* several) {
+  const char* option = nullptr;
+  *several = false;
+  for (int i = 1; i < argc; ++i) {
+    if (!IsOption(argv[i])) continue;
+    *several = *several || option != nullptr;
+    if (!option) option = argv[i];
   }
+  return option;
 }
 
 }  // namespace
 
 bool AnswerOptions(int argc, char** argv, int* exitCode) {
-  if (argc < 2) return false;
+  bool several = false;
+  const char* option = OnlyOption(argc, argv, &several);
+  if (!option) return false;
   *exitCode = 0;
-  if (argc == 2 && strcmp(argv[1], "--version") == 0) {
+  if (several) {
+    fprintf(stderr, "velmora: one option at most\n%s", kUsage);
+    *exitCode = kUsageError;
+  } else if (strcmp(option, "--version") == 0) {
     printf("velmora %s\n", VELMORA_VERSION);
-  } else if (argc == 2 && strcmp(argv[1], "--help") == 0) {
+  } else if (strcmp(option, "--help") == 0) {
     fputs(kUsage, stdout);
   } else {
-    RefuseOptions(argc, argv);
+    fprintf(stderr, "velmora: unknown option '%s'\n%s", option, kUsage);
     *exitCode = kUsageError;
   }
   // A text that could not be written (a full disk, a closed pipe) is a failure too.

@@ -32,6 +32,7 @@ check() {  # NAME DETAIL COMMAND...: passes when COMMAND succeeds; DETAIL tells 
 }
 same() { [ "$1" = "$2" ]; }
 quietly() { "$@" >/dev/null 2>&1; }
+holds() { if [ -z "$2" ]; then [ -z "$1" ]; else contains "$1" "$2"; fi; }
 starts_with() { [[ "$1" == "$2"* ]]; }
 contains() { [[ "$1" == *"$2"* ]]; }
 # all_of COMMAND... [-- COMMAND...]...: every command, split at "--", succeeds.
@@ -206,23 +207,27 @@ answers() {
 
 check_options() {  # PROGRAM NAME: the options answered with no display
   local program=$1 name=$2 case arguments status out err want_status want_out want_err
-  # arguments ; exit status ; standard output's first line ; standard error's first line
+  # arguments ; exit status ; standard output's first line ; what standard error holds (nothing
+  # when nothing is given). An argument that is no option is ignored, as on
+  # Windows: the program then starts, and with no display ends with 1.
   local cases=(
     "--version;0;velmora $version;"
     "--help;0;Usage: velmora [--version | --help];"
     "--bogus;2;;velmora: unknown option '--bogus'"
     "-h;2;;velmora: unknown option '-h'"
     "--version --help;2;;velmora: one option at most"
+    "some-file --version;0;velmora $version;"
+    "some-file;1;;: cannot open the display"
   )
   for case in "${cases[@]}"; do
     IFS=';' read -r arguments want_status want_out want_err <<<"$case"
     status=0
     # shellcheck disable=SC2086  # the arguments are split at spaces on purpose
     answers "$program" $arguments || status=$?
-    out=$(head -n 1 "$work/out") err=$(head -n 1 "$work/err")
+    out=$(head -n 1 "$work/out") err=$(cat "$work/err")
     check "$name velmora $arguments: exit $want_status, no display needed" \
-      "exit $status; stdout: $out; stderr: $err" \
-      all_of same "$status" "$want_status" -- same "$out" "$want_out" -- same "$err" "$want_err"
+      "exit $status; stdout: $out; stderr: ${err:0:200}" \
+      all_of same "$status" "$want_status" -- same "$out" "$want_out" -- holds "$err" "$want_err"
     # A usage error shows the usage, on standard error.
     [ "$want_status" -ne 2 ] ||
       check "$name velmora $arguments: the usage on standard error" "$(head -n 3 "$work/err")" \
