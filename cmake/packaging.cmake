@@ -8,6 +8,11 @@ set(VELMORA_PACKAGING_BUILD ${CMAKE_BINARY_DIR}/packaging)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
+# velmora_packaging_file(NAME): packaging/NAME.in with the build's values, as NAME in the build.
+function(velmora_packaging_file name)
+  configure_file(${VELMORA_PACKAGING_SOURCE}/${name}.in ${VELMORA_PACKAGING_BUILD}/${name} @ONLY)
+endfunction()
+
 set(CPACK_PACKAGE_NAME velmora)
 set(CPACK_PACKAGE_VENDOR "The Velmora developers")
 set(CPACK_PACKAGE_CONTACT "The Velmora developers <velmora@example.org>")
@@ -22,17 +27,18 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
        "fullscreen and windowed mode; Escape ends it.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_SOURCE_GENERATOR "")
+# The zips and the tarball: the tree CPack installs, packed by packaging/archive.cmake.
+set(CPACK_EXTERNAL_ENABLE_STAGING ON)
+set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${VELMORA_PACKAGING_SOURCE}/archive.cmake)
+# Read by CPack for each package: the build's SOURCE_DATE_EPOCH and time zone.
+velmora_packaging_file(cpack_options.cmake)
+set(CPACK_PROJECT_CONFIG_FILE ${VELMORA_PACKAGING_BUILD}/cpack_options.cmake)
 
 # velmora_windows_text(SOURCE NAME): SOURCE configured into the build folder as NAME with
 # Windows line ends, for the zip.
 function(velmora_windows_text source name)
   configure_file(${source} ${VELMORA_PACKAGING_BUILD}/${name} @ONLY NEWLINE_STYLE CRLF)
   install(FILES ${VELMORA_PACKAGING_BUILD}/${name} DESTINATION .)
-endfunction()
-
-# velmora_packaging_file(NAME): packaging/NAME.in with the build's values, as NAME in the build.
-function(velmora_packaging_file name)
-  configure_file(${VELMORA_PACKAGING_SOURCE}/${name}.in ${VELMORA_PACKAGING_BUILD}/${name} @ONLY)
 endfunction()
 
 # velmora_debian_licence(FILE VAR): the licence in FILE from "Permission is hereby granted" on,
@@ -67,18 +73,21 @@ if(WIN32)
   velmora_windows_text(${PROJECT_SOURCE_DIR}/LICENSE LICENSE.txt)
   velmora_windows_text(${PROJECT_SOURCE_DIR}/FONT-LICENSE FONT-LICENSE.txt)
 
-  set(CPACK_GENERATOR ZIP)
+  set(CPACK_GENERATOR External)
+  set(CPACK_VELMORA_ARCHIVE zip)
   set(CPACK_PACKAGE_FILE_NAME velmora-${PROJECT_VERSION}-win${VELMORA_WINDOWS_BITS})
-  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 else()
   # The Debian games layout under the prefix: the launcher on the PATH in games/, the program
   # in lib/games/velmora/, its data in share/games/velmora/data/.
   set(VELMORA_LAUNCHER_DIR games)
   set(VELMORA_PROGRAM_DIR lib/games/velmora)
   set(VELMORA_DATA_DIR share/games/velmora)
+  set(VELMORA_APPSTREAM_ID org.example.velmora)
   file(RELATIVE_PATH VELMORA_LAUNCHER_TO_PREFIX /prefix/${VELMORA_LAUNCHER_DIR} /prefix)
+  string(TIMESTAMP VELMORA_MAN_DATE "%Y-%m-%d" UTC)  # of SOURCE_DATE_EPOCH
   velmora_packaging_file(velmora.sh)
   velmora_packaging_file(velmora.6)
+  velmora_packaging_file(velmora.metainfo.xml)
   velmora_packaging_file(changelog)
   velmora_gzip(velmora.6)
   velmora_gzip(changelog)
@@ -91,20 +100,30 @@ else()
   install(TARGETS velmora RUNTIME DESTINATION ${VELMORA_PROGRAM_DIR})
   install(FILES ${VELMORA_FONT_SHEET} DESTINATION ${VELMORA_DATA_DIR}/data)
   install(FILES ${VELMORA_PACKAGING_SOURCE}/velmora.desktop DESTINATION share/applications)
-  install(FILES ${VELMORA_PACKAGING_SOURCE}/velmora.png
-          DESTINATION share/icons/hicolor/48x48/apps)
+  install(FILES ${VELMORA_PACKAGING_BUILD}/velmora.metainfo.xml DESTINATION share/metainfo
+          RENAME ${VELMORA_APPSTREAM_ID}.metainfo.xml)
+  foreach(size IN LISTS VELMORA_ICON_PNG_SIZES)
+    install(FILES ${VELMORA_ICON_FOLDER}/${size}x${size}.png
+            DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME velmora.png)
+  endforeach()
   install(FILES ${VELMORA_PACKAGING_BUILD}/velmora.6.gz DESTINATION share/man/man6)
   install(FILES ${VELMORA_PACKAGING_BUILD}/copyright ${VELMORA_PACKAGING_BUILD}/changelog.gz
           DESTINATION share/doc/velmora)
 
-  set(CPACK_GENERATOR DEB TGZ)
+  set(CPACK_GENERATOR DEB External)
+  set(CPACK_VELMORA_ARCHIVE tar.gz)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   set(CPACK_PACKAGE_FILE_NAME velmora-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR})
-  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  # A game, as Debian files programs like it: section games, /usr/games, man section 6, and
+  # the desktop entry's Game category, all in agreement.
   set(CPACK_DEBIAN_PACKAGE_SECTION games)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # SDL opens libGL.so.1 at run time, out of dpkg-shlibdeps' sight; Mesa's drivers are what
+  # renders where the graphics card maker's are not installed, as Debian's GL games have it.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS libgl1)
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libgl1-mesa-dri)
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 endif()
 

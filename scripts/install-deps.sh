@@ -14,7 +14,7 @@ packages=(
   xvfb xfonts-base x11-utils xdotool imagemagick libx11-dev python3 procps
   openbox xrestop libxres-dev locales
   shellcheck clang-format
-  dpkg-dev lintian file zip unzip
+  dpkg-dev lintian file zip unzip icoutils appstream desktop-file-utils
 )
 
 missing=()

@@ -2,7 +2,8 @@
 # The whole test suite from a fresh clone: installs what is missing, checks the sources
 # (shellcheck, clang-format), then configures, builds and tests every preset (native,
 # sanitizers, Windows x64 and x86 under Wine), makes and checks the release packages, runs the
-# fuzzer briefly, the end-to-end checks against the installed packages under Xvfb (bare and
+# fuzzer briefly (beside the release made twice more, in two clones, to show it reproducible),
+# the end-to-end checks against the installed packages under Xvfb (bare and
 # under openbox) and the benchmarks. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,6 +17,7 @@ wine_prefix=$(mktemp -d)
 wine32_prefix=$(mktemp -d)
 cleanup() {
   local prefix
+  [ -z "${reproducible_pid:-}" ] || kill "$reproducible_pid" 2>/dev/null || true
   for prefix in "$wine_prefix" "$wine32_prefix"; do
     WINEPREFIX=$prefix wine_end
     rm -rf "$prefix"
@@ -61,6 +63,16 @@ bash tests/package/check_packages.sh
 stage "end to end under Xvfb, bare and under openbox: the Debian package, the Windows x64 and x86 zips (Wine)"
 VELMORA_E2E_WM="none openbox" bash tests/e2e/packages.sh
 
+# The release made twice more, in two clones, beside the fuzzer (which takes one processor):
+# the same bytes, and the same as the packages checked above when they are of HEAD.
+stage "packages: reproducible (two clones, side by side with the fuzzer below)"
+compared_packages=()
+[ -n "$(git status --porcelain --untracked-files=no)" ] || compared_packages=(build/packages)
+reproducible_log=$(mktemp)
+VELMORA_JOBS=$((jobs > 1 ? jobs - 1 : 1)) bash tests/package/reproducible.sh "${compared_packages[@]}" \
+  >"$reproducible_log" 2>&1 &
+reproducible_pid=$!
+
 stage "fuzz: DIB decoder, 60 s"
 fuzz_dir=$(mktemp -d)
 mkdir "$fuzz_dir/corpus" "$fuzz_dir/findings"
@@ -73,6 +85,12 @@ if ! build/asan/bin/dib_fuzzer -max_total_time=60 -max_len=8192 \
 fi
 tail -n 3 "$fuzz_dir/log"
 rm -rf "$fuzz_dir"
+reproducible_status=0
+wait "$reproducible_pid" || reproducible_status=$?
+stage "packages: reproducible"
+cat "$reproducible_log"
+rm -f "$reproducible_log"
+[ "$reproducible_status" -eq 0 ]
 
 stage "benchmarks"
 build/linux/bin/number_text_bench --benchmark_min_time=0.2

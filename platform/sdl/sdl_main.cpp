@@ -1,12 +1,14 @@
-// Linux start-up: main() opens SDL's video and hands over to the program's WinMain, as the
-// Windows start-up code does, with the module's instance, the command line after the program
-// name and SW_SHOW as the show command; WinMain's result is the exit code.
+// Linux start-up: main() answers the command-line options (sdl_options.cpp), then opens SDL's
+// video and hands over to the program's WinMain, as the Windows start-up code does, with the
+// module's instance, the command line after the program name and SW_SHOW as the show command;
+// WinMain's result is the exit code.
 #include <stdio.h>
 #include <string.h>
 
 #include <string>
 
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_options.h"
 
 static HINSTANCE__ programModule;
 
@@ -45,6 +47,8 @@ static bool OpenVideo(const char* programName) {
 }
 
 int main(int argc, char** argv) {
+  int optionsExitCode = 0;
+  if (AnswerOptions(argc, argv, &optionsExitCode)) return optionsExitCode;
   if (!OpenVideo(argv[0])) return 1;
   std::string commandLine;
   for (int i = 1; i < argc; ++i) {

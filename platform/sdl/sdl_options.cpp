@@ -1,0 +1,71 @@
+// Linux start-up: the command-line options. --version and --help print and end the program;
+// any other option is a usage error (exit code 2, as getopt's users end); other arguments are
+// ignored. VELMORA_VERSION comes from project(VERSION).
+#include "platform/sdl/sdl_options.h"
+
+#include <stdio.h>
+#include <string.h>
+
+namespace {
+
+const int kUsageError = 2;   // exit code
+const int kCannotWrite = 1;  // exit code
+
+const char kUsage[] =
+    "Usage: velmora [--version | --help]\n"
+    "\n"
+    "Without options: asks whether to run fullscreen (Yes switches the display to\n"
+    "800 x 600 at 16 bits per pixel, No opens an 800 x 600 window) and draws a\n"
+    "spinning cube under two readouts of its frame rate.\n"
+    "\n"
+    "Keys:\n"
+    "  H        show the help panel while held\n"
+    "  F1       switch between fullscreen and windowed mode\n"
+    "  Escape   end the program, as closing the window does\n"
+    "\n"
+    "Options:\n"
+    "  --version  print the version and end\n"
+    "  --help     print this text and end\n"
+    "\n"
+    "Exit status: 0 when the user ends it; 1 when it cannot start (no display, no\n"
+    "font sheet, no OpenGL), cannot reopen its window at F1 or cannot show a message;\n"
+    "2 for a wrong option; 128 + N after a second signal N.\n";
+
+// An option is an argument that starts with '-' ("-" alone excepted); the others are ignored,
+// as the Windows program ignores its whole command line.
+bool IsOption(const char* argument) { return argument[0] == '-' && argument[1] != 0; }
+
+// The one option in argv; null when there is none, and *several set when there are more.
+const char* OnlyOption(int argc, char** argv, bool* several) {
+  const char* option = nullptr;
+  *several = false;
+  for (int i = 1; i < argc; ++i) {
+    if (!IsOption(argv[i])) continue;
+    *several = *several || option != nullptr;
+    if (!option) option = argv[i];
+  }
+  return option;
+}
+
+}  // namespace
+
+bool AnswerOptions(int argc, char** argv, int* exitCode) {
+  bool several = false;
+  const char* option = OnlyOption(argc, argv, &several);
+  if (!option) return false;
+  *exitCode = 0;
+  if (several) {
+    fprintf(stderr, "velmora: one option at most\n%s", kUsage);
+    *exitCode = kUsageError;
+  } else if (strcmp(option, "--version") == 0) {
+    printf("velmora %s\n", VELMORA_VERSION);
+  } else if (strcmp(option, "--help") == 0) {
+    fputs(kUsage, stdout);
+  } else {
+    fprintf(stderr, "velmora: unknown option '%s'\n%s", option, kUsage);
+    *exitCode = kUsageError;
+  }
+  // A text that could not be written (a full disk, a closed pipe) is a failure too.
+  if (fflush(stdout) != 0) *exitCode = kCannotWrite;
+  return true;
+}
