@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "render/dib_file.h"
+#include "render/dib_decoder.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -181,6 +181,20 @@ bool WriteIcons(const ImageRGB& sheet, const std::string& folder) {
   return written;
 }
 
+// The whole file, or false when it cannot be read. The tool reads the sheet itself so that it
+// needs the pure decoder alone, not the program's file check behind the platform seam.
+bool ReadWholeFile(const char* path, std::vector<uint8_t>* bytes) {
+  FILE* file = fopen(path, "rb");
+  if (!file) return false;
+  uint8_t block[65536];
+  size_t got = 0;
+  while ((got = fread(block, 1, sizeof block, file)) > 0)
+    bytes->insert(bytes->end(), block, block + got);
+  const bool read = ferror(file) == 0;
+  fclose(file);
+  return read;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -188,8 +202,13 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: make_icon SHEET FOLDER\n");
     return 2;
   }
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(argv[1], &bytes)) {
+    fprintf(stderr, "make_icon: cannot read %s\n", argv[1]);
+    return 1;
+  }
   DibFailure failure = DibFailure::kNone;
-  ImageRGB* sheet = DecodeDibFile(argv[1], &failure);
+  ImageRGB* sheet = DecodeDib(bytes.data(), bytes.size(), &failure);
   if (!sheet) {
     fputs(DibFailureMessage(failure, argv[1]).c_str(), stderr);
     return 1;
