@@ -49,12 +49,6 @@ poll_bound() {
 
 wm_gone() { ! wm_owns "$1"; }
 
-all_gone() {
-  local pid
-  for pid in "$@"; do running "$pid" && return 1; done
-  return 0
-}
-
 report "poll gives up after its bound" poll_bound 1
 report "a TERM-proof tree is stopped whole" stopped_within 4
 report "Xvfb starts on the range" start_xvfb 320x240x24
@@ -67,5 +61,5 @@ report "a window manager that has gone owns nothing" wm_gone "$display"
 report "openbox owns the screen again" start_wm "$display" openbox
 started=("${x_session_pids[@]}" "${x_session_wms[@]}")
 x_session_end
-report "x_session_end leaves nothing running" all_gone "${started[@]}"
+report "x_session_end leaves nothing running" all_ended "${started[@]}"
 [ "$failures" -eq 0 ]

@@ -22,7 +22,8 @@ readonly kKeyWait=5    # a key's effect to show
 launch() {
   local runner=()
   [ "$kind" = wine ] && runner=(wine)
-  (cd "$2" && DISPLAY=$1 exec env "${app_env[@]}" "${runner[@]}" "$program") >>"$app_log" 2>&1 &
+  (cd "$2" && DISPLAY=$1 exec env "${desktop_env[@]}" "${app_env[@]}" "${runner[@]}" "$program") \
+    >>"$app_log" 2>&1 &
   app_pid=$!
 }
 
@@ -97,6 +98,23 @@ frame_drawn() {  # DISPLAY ID: the readout labels are on screen
 await_drawn() {
   window=$(await_box "$1" Velmora) && poll "$kFrameWait" frame_drawn "$1" "$window"
 }
+
+# await_fullscreen DISPLAY WHAT: waits for the drawn "Velmora" window after Yes (sets window);
+# when the mode message comes instead, or nothing, reports WHAT failed, ends the program and
+# returns 1 at once.
+await_fullscreen() {
+  local refused="Chyba pri inicializacii grafickeho rezimu"
+  poll "$kBoxWait" fullscreen_or_refused "$1" "$refused" && window=$(find_window "$1" Velmora) &&
+    poll "$kFrameWait" frame_drawn "$1" "$window" && return 0
+  if find_window "$1" "$refused" >/dev/null; then
+    fail "$2" "the mode was refused: box \"$refused\" (display mode $(display_mode "$1"))"
+  else
+    fail "$2" "no drawn \"Velmora\" window within ${kBoxWait}s"
+  fi
+  finish 1
+  return 1
+}
+fullscreen_or_refused() { find_window "$1" Velmora >/dev/null || find_window "$1" "$2" >/dev/null; }
 
 # new_window_drawn DISPLAY: a "Velmora" window other than $window is there and drawn; sets new.
 new_window_drawn() {

@@ -1,31 +1,38 @@
 # shellcheck shell=bash disable=SC2154  # run.sh, lib.sh and app.sh define the shared names
-# Yes on an 800 x 600 x 16 screen, where the mode is granted: the window covers the screen with
-# the readouts at its corner; F1 goes back to a window.
+# Yes on a screen where the mode is granted (800 x 600 x 16 on Xvfb, or a 1920 x 1080 x 24
+# desktop that lists 800 x 600): the window covers the screen in the 800 x 600 mode with the
+# readouts at its corner; F1 goes back to a window and the desktop's own mode; so does Escape.
 
 fullscreen_run() {  # FOLDER
+  desktop_before=$(display_mode "$small_display")
   launch_answered "$small_display" "$1" yes || return
-  if ! await_drawn "$small_display"; then
-    fail "Yes on 800x600x16 opens fullscreen" "no drawn \"Velmora\" window"
-    finish 1
-    return
-  fi
+  await_fullscreen "$small_display" "Yes opens fullscreen" || return
   check_covers_screen
   fullscreen_geometry=$(geometry "$small_display" "$window")
   fullscreen_frame=$(decorations "$small_display" "$window")
   hold_key "$small_display" "$window" F1
   check_back_in_window
+  check_desktop_mode "F1 to a window"
   end_with "$small_display" "$window" escape
+  check_desktop_mode "Escape"
+}
+
+# check_desktop_mode WHEN: the display is back in the mode it had before the start (within
+# kKeyWait: the change back may follow the window).
+check_desktop_mode() {
+  check "$1: the desktop is back at $desktop_before" "display mode $(display_mode "$small_display")" \
+    poll "$kKeyWait" mode_is "$small_display" "$desktop_before"
 }
 
 check_covers_screen() {
   local g file screen l0 v0
-  screen=$(screen_size "$small_display")
+  screen=$(display_mode "$small_display")
   g=$(geometry "$small_display" "$window")
   file=$(shoot "$small_display" root)
   l0=$(ink "$file" 0 0 "$(text_width ${#kFrameLabel})" "$kRowHeight")
   v0=$(ink "$file" "$kValueX" 0 "$kValueWidth" "$kRowHeight")
-  check "Yes on 800x600x16: fullscreen covers the screen" \
-    "window x y w h = $g on a $screen screen, readout ink at the screen's corner $l0/$v0" \
+  check "Yes: fullscreen in the 800x600 mode covers the screen" \
+    "window x y w h = $g in the $screen mode, readout ink at the screen's corner $l0/$v0" \
     covers_screen "$g" "$screen" "$l0" "$v0"
 }
 
@@ -48,7 +55,7 @@ check_back_in_window() {
 # covers_screen GEOMETRY SIZE LABEL_INK VALUE_INK: the window lies at 0 0 with the screen's
 # size and the first readout is drawn at its corner.
 covers_screen() {
-  [ "$1" = "0 0 ${2/x/ }" ] && at_least "$3" "$kGlyphInk" && at_least "$4" "$kGlyphInk"
+  [ "$2" = 800x600 ] && [ "$1" = "0 0 ${2/x/ }" ] && at_least "$3" "$kGlyphInk" && at_least "$4" "$kGlyphInk"
 }
 
 # differs_from_fullscreen GEOMETRY FRAME: the window lies elsewhere or asks for another frame.

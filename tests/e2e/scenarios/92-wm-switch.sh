@@ -8,11 +8,7 @@ wm_switch_run() {  # FOLDER
   local d=$small_display
   needs_wm "$d" wm-switch || return
   launch_answered "$d" "$1" yes || return
-  if ! await_drawn "$d"; then
-    fail "Yes on 800x600x16 opens fullscreen" "no drawn \"Velmora\" window"
-    finish 1
-    return
-  fi
+  await_fullscreen "$d" "Yes opens fullscreen" || return
   fullscreen_unframed "$d" "Yes at the start" &&
     switch_with_f1 "$d" "F1 to a window" framed_window &&
     switch_with_f1 "$d" "F1 to fullscreen" fullscreen_unframed &&
@@ -35,7 +31,7 @@ switch_with_f1() {
 # then the focus check.
 fullscreen_unframed() {
   local client outer screen
-  screen=$(screen_size "$1")
+  screen=$(display_mode "$1")
   client=$(geometry "$1" "$window")
   outer=$(geometry "$1" "$(frame_of "$1" "$window")")
   check "$2: fullscreen covers the $screen screen, no frame" \
