@@ -114,6 +114,9 @@ server_answers() { x_call "$1" xdpyinfo >/dev/null 2>&1; }
 screen_size() { x_call "$1" xdpyinfo 2>/dev/null | awk '/dimensions:/ {print $2}'; }
 # Up while it answers; a server that lost its display to another has exited by then.
 server_up() { running "$2" && server_answers "$1"; }
+# holds_display N PID: the server PID holds display N's lock (another may answer there).
+holds_display() { [ "$(tr -d ' \n' <"/tmp/.X$1-lock" 2>/dev/null)" = "$2" ]; }
+server_settled() { ! running "$2" || server_answers "$1"; }  # DISPLAY PID: up, or gone
 
 # Xorg's dummy driver as a desktop has it: 1920 x 1080 at 24 bits, 1024 x 768 and 800 x 600
 # listed by RandR as well.
@@ -179,7 +182,9 @@ start_server() {
     display_free "$n" || continue
     launch_server "$1" "$n" "$2" || return 1
     pid=$!
-    if poll "$kServerWait" server_up ":$n" "$pid"; then
+    # A server that finds the display taken (by one started at the same moment) ends at once.
+    if poll "$kServerWait" server_settled ":$n" "$pid" && server_up ":$n" "$pid" &&
+       holds_display "$n" "$pid"; then
       x_session_pids+=("$pid")
       export DISPLAY=":$n"
       return 0
@@ -210,7 +215,7 @@ display_mode() {
   mode=$(x_call "$1" xrandr --current 2>/dev/null |
          awk '/ connected/ {for (i = 3; i <= NF; i++) if ($i ~ /^[0-9]+x[0-9]+\+/) {
                 split($i, m, "+"); print m[1]; exit}}')
-  [ -n "$mode" ] && echo "$mode" || screen_size "$1"
+  if [ -n "$mode" ]; then echo "$mode"; else screen_size "$1"; fi
 }
 
 mode_is() { [ "$(display_mode "$1")" = "$2" ]; }  # DISPLAY WIDTHxHEIGHT

@@ -57,6 +57,7 @@ displays=()
 session_wm=none
 label_suffix=
 label=e2e
+# shellcheck disable=SC2034  # read by the Wayland scenario
 wayland_host=   # the X server weston shows its output in
 wine_env "$work/wine"
 

@@ -57,16 +57,19 @@ title_ink() {
 }
 
 # close_button DISPLAY FRAME CLIENT_Y: prints "X Y", the middle of the frame's close button: the
-# rightmost shown square button in the title bar, above the client's top.
+# rightmost shown button in the title bar, above the client's top. A button is a window 8 to 32
+# pixels a side and nearly square (xfwm4's are 21 x 29; the frame's edges are thinner).
 close_button() {
   local id size x y best=-1 at=
   while read -r id size x y; do
     window_gone "$1" "$id" && continue
-    [ "$x" -gt "$best" ] && best=$x && at="$((x + size / 2)) $((y + size / 2))"
+    [ "$x" -gt "$best" ] && best=$x && at="$((x + ${size%x*} / 2)) $((y + ${size#*x} / 2))"
   done < <(x_call "$1" xwininfo -tree -id "$2" 2>/dev/null | awk -v top="$3" '
     NF > 2 && $(NF - 1) ~ /^[0-9]+x[0-9]+\+/ && $NF ~ /^\+[0-9]+\+[0-9]+$/ {
       split($(NF - 1), g, /[x+]/); split($NF, a, "+")
-      if (g[1] == g[2] && g[1] >= 8 && g[1] <= 32 && a[3] < top) print $1, g[1], a[2], a[3]
+      w = g[1]; h = g[2]
+      if (w >= 8 && h >= 8 && w <= 32 && h <= 32 && w - h <= 10 && h - w <= 10 && a[3] < top)
+        print $1, w "x" h, a[2], a[3]
     }')
   [ -n "$at" ] && echo "$at"
 }

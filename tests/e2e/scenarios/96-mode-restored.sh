@@ -5,21 +5,24 @@
 # process of the program is left.
 
 mode_restored_run() {  # FOLDER
-  local ending
+  local ending desktop
+  desktop=$(display_mode "$small_display")
   for ending in kill-9 destroyed xkill two-signals; do
-    ended_fullscreen "$1" "$ending"
+    ended_fullscreen "$1" "$ending" "$desktop"
+    # Put back by hand where the program left another, so that each ending is judged alone.
+    mode_is "$small_display" "$desktop" || x_call "$small_display" xrandr -s "$desktop"
   done
 }
 
-# ended_fullscreen FOLDER ENDING: Yes, the fullscreen window drawn in 800 x 600, then ENDING.
+# ended_fullscreen FOLDER ENDING DESKTOP: Yes, the fullscreen window drawn in 800 x 600, then
+# ENDING; the mode DESKTOP comes back.
 ended_fullscreen() {
-  local d=$small_display desktop tree=()
-  desktop=$(display_mode "$d")
+  local d=$small_display desktop=$3 tree=()
   launch_answered "$d" "$1" yes || return
   await_fullscreen "$d" "$2: Yes opens fullscreen" || return
   if ! poll "$kKeyWait" mode_is "$d" 800x600; then
     fail "$2: Yes gives the 800x600 mode" "mode $(display_mode "$d")"
-    stop_program "$app_pid"
+    finish 1
     return
   fi
   mapfile -t tree < <(descendants "$app_pid")
