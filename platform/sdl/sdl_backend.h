@@ -58,6 +58,10 @@ void SendClientSize(HWND window, WPARAM sizing);
 // Keyboard focus as SetFocus and GetFocus see it.
 void NoteFocus(HWND window);
 void ForgetFocus(HWND window);
+// Gives X's input focus to the window if SetFocus asked for it before X showed the window.
+void GivePendingFocus(HWND window);
+// True when the X window is one of the program's live windows (and so its GL drawable).
+bool IsProgramXWindow(unsigned long xWindow);
 
 // The display mode ChangeDisplaySettingsA asked for, or null while the desktop mode holds.
 const SDL_DisplayMode* RequestedDisplayMode();

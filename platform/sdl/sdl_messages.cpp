@@ -54,6 +54,9 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
       ForgetFocus(window);
       SendActivate(window, WA_INACTIVE, IsMinimised(window));
       break;
+    case SDL_WINDOWEVENT_EXPOSED:
+      GivePendingFocus(window);
+      break;
     case SDL_WINDOWEVENT_CLOSE:
       SendToWindow(window, WM_CLOSE, 0, 0);
       break;

@@ -35,6 +35,7 @@ Frame FrameOf(DWORD style) {
 
 std::vector<HWND> liveWindows;
 HWND focusWindow = nullptr;
+HWND pendingXFocus = nullptr;  // given the focus before X showed it: it gets it when exposed
 
 // SDL: SDL unloads the GL library with its last GL window and loads it again for the next, and
 // each load leaves a colormap in the X server (from the window it probes the GL extensions
@@ -133,10 +134,27 @@ void LeaveFullscreen() {
   }
 }
 
-void NoteFocus(HWND window) { focusWindow = window; }
+bool IsProgramXWindow(unsigned long xWindow) {
+  for (HWND w : liveWindows) {
+    if (xWindow != 0 && XWindowIdOf(w->sdlWindow) == xWindow) return true;
+  }
+  return false;
+}
+
+void NoteFocus(HWND window) {
+  focusWindow = window;
+  pendingXFocus = nullptr;  // X has given it
+}
 
 void ForgetFocus(HWND window) {
   if (focusWindow == window) focusWindow = nullptr;
+  if (pendingXFocus == window) pendingXFocus = nullptr;
+}
+
+void GivePendingFocus(HWND window) {
+  if (window != pendingXFocus || window != focusWindow) return;
+  pendingXFocus = nullptr;
+  SDL_SetWindowInputFocus(window->sdlWindow);
 }
 
 extern "C" {
@@ -214,9 +232,18 @@ BOOL WINAPI SetForegroundWindow(HWND window) {
 HWND WINAPI SetFocus(HWND window) {
   if (window != nullptr && !IsLiveWindow(window)) return nullptr;
   HWND previous = focusWindow;
-  // SDL: X gives the input focus only to a mapped window; for a hidden one it is only noted.
-  if (window != nullptr) SDL_SetWindowInputFocus(window->sdlWindow);
   focusWindow = window;
+  pendingXFocus = nullptr;
+  if (window == nullptr) return previous;
+  // SDL: X gives the input focus only to a viewable window, and SDL 2.26 asks for it once the
+  // window is mapped, which under a reparenting manager (fluxbox) can be before its frame is:
+  // X refuses with BadMatch. A window X does not show yet gets the focus when it is first
+  // exposed (GivePendingFocus), as a manager also gives it.
+  if (SdlWindowViewable(window->sdlWindow)) {
+    SDL_SetWindowInputFocus(window->sdlWindow);
+  } else {
+    pendingXFocus = window;
+  }
   return previous;
 }
 
