@@ -51,6 +51,7 @@ shots=$work/shots
 app_log=$work/app.log
 wide_display=   # windowed scenarios; 1024 x 768 x 24 on Xvfb: the fullscreen mode is refused
 small_display=  # 800 x 600 x 16 on Xvfb, or the Xorg server: the fullscreen mode is granted
+desktop=${VELMORA_E2E_DESKTOP:-xvfb}
 declare -A screen_on  # the screens (see above) this desktop has
 desktop_env=()  # NAME=VALUE settings every program started here gets (a Wayland desktop's)
 displays=()
@@ -181,7 +182,7 @@ for run in "${runs[@]}"; do
 done
 # start_desktop: the servers of VELMORA_E2E_DESKTOP; sets the displays and the screens.
 start_desktop() {
-  case "${VELMORA_E2E_DESKTOP:-xvfb}" in
+  case "$desktop" in
     xvfb)
       start_xvfb 1024x768x24 && wide_display=$DISPLAY && start_xvfb 800x600x16 || return 1
       small_display=$DISPLAY
@@ -195,7 +196,7 @@ start_desktop() {
       echo "       e2e    Xorg $DISPLAY (dummy driver, $(display_mode "$DISPLAY") x 24)"
       ;;
     xwayland | wayland) start_weston_desktop || return 1 ;;
-    *) echo "e2e: unknown desktop '$VELMORA_E2E_DESKTOP' (xvfb xorg xwayland wayland)" >&2; return 1 ;;
+    *) echo "e2e: unknown desktop '$desktop' (xvfb xorg xwayland wayland)" >&2; return 1 ;;
   esac
   displays=("$wide_display")
   [ "$small_display" != "$wide_display" ] && [ -n "$small_display" ] && displays+=("$small_display")
@@ -210,7 +211,7 @@ start_weston_desktop() {
   start_xvfb 1024x768x24 && host=$DISPLAY && start_weston "$host" 1024x768 || return 1
   wide_display=$weston_display
   desktop_env=(WAYLAND_DISPLAY="$weston_socket")
-  if [ "$VELMORA_E2E_DESKTOP" = wayland ]; then
+  if [ "$desktop" = wayland ]; then
     screen_on=([wayland]=1)
     desktop_env+=(SDL_VIDEODRIVER=wayland)
   elif lists_mode "$wide_display" 800x600; then

@@ -25,15 +25,18 @@ check_desktop_mode() {
 }
 
 check_covers_screen() {
-  local g file screen l0 v0
+  local g file screen l0 v0 want=800x600 shown=root
   screen=$(display_mode "$small_display")
+  # XWayland: the output keeps weston's mode and the window covers it; the root window of a
+  # rootless XWayland shows nothing, so the window itself is looked at.
+  [ "$desktop" = xwayland ] && want=$screen shown=$window
   g=$(geometry "$small_display" "$window")
-  file=$(shoot "$small_display" root)
+  file=$(shoot "$small_display" "$shown")
   l0=$(ink "$file" 0 0 "$(text_width ${#kFrameLabel})" "$kRowHeight")
   v0=$(ink "$file" "$kValueX" 0 "$kValueWidth" "$kRowHeight")
-  check "Yes: fullscreen in the 800x600 mode covers the screen" \
+  check "Yes: fullscreen in the $want mode covers the screen" \
     "window x y w h = $g in the $screen mode, readout ink at the screen's corner $l0/$v0" \
-    covers_screen "$g" "$screen" "$l0" "$v0"
+    covers_screen "$g" "$screen" "$want" "$l0" "$v0"
 }
 
 # check_back_in_window: after F1 a new window is drawn, placed or framed unlike the fullscreen
@@ -52,10 +55,11 @@ check_back_in_window() {
   window=$new
 }
 
-# covers_screen GEOMETRY SIZE LABEL_INK VALUE_INK: the window lies at 0 0 with the screen's
-# size and the first readout is drawn at its corner.
+# covers_screen GEOMETRY MODE WANT LABEL_INK VALUE_INK: the display is in the mode WANT, the
+# window lies at 0 0 with its size and the first readout is drawn at its corner.
 covers_screen() {
-  [ "$2" = 800x600 ] && [ "$1" = "0 0 ${2/x/ }" ] && at_least "$3" "$kGlyphInk" && at_least "$4" "$kGlyphInk"
+  [ "$2" = "$3" ] && [ "$1" = "0 0 ${2/x/ }" ] && at_least "$4" "$kGlyphInk" &&
+    at_least "$5" "$kGlyphInk"
 }
 
 # differs_from_fullscreen GEOMETRY FRAME: the window lies elsewhere or asks for another frame.
