@@ -58,8 +58,7 @@ displays=()
 session_wm=none
 label_suffix=
 label=e2e
-# shellcheck disable=SC2034  # read by the Wayland scenario
-wayland_host=   # the X server weston shows its output in
+wayland_host=   # the X server weston shows its output in (for the Wayland scenario)
 wine_env "$work/wine"
 
 cleanup() {
@@ -220,6 +219,7 @@ start_weston_desktop() {
   else
     screen_on=([wide]=1 [refused]=1)
   fi
+  # shellcheck disable=SC2034  # read by the Wayland scenario
   wayland_host=$host
   echo "       e2e    weston on $host, XWayland $weston_display, Wayland $weston_socket"
 }

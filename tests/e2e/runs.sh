@@ -1,4 +1,4 @@
-# shellcheck shell=bash
+# shellcheck shell=bash disable=SC2154  # root, here, packages and work: set by the caller
 # What packages.sh and desktops.sh share: the release packages unpacked as users unpack them
 # (each zip into a fresh folder, the Debian package into a fresh root), and run.sh runs started
 # side by side, each in its own environment and log, then awaited and printed in turn. Sourced
