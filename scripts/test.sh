@@ -60,6 +60,8 @@ bash tests/package/check_packages.sh
 # Against the packages as installed, in place of the build trees' programs they are made of.
 stage "end to end under Xvfb, bare and under openbox: the Debian package, the Windows x64 and x86 zips (Wine)"
 VELMORA_E2E_WM="none openbox" bash tests/e2e/packages.sh
+stage "end to end on desktops: Xorg bare and under openbox, fluxbox, icewm, xfwm4; weston (XWayland, Wayland)"
+bash tests/e2e/desktops.sh
 
 stage "fuzz: DIB decoder, 60 s"
 fuzz_dir=$(mktemp -d)
