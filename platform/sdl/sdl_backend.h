@@ -70,6 +70,14 @@ bool RequestedModeIsCurrent();
 // Takes every fullscreen window back to the desktop mode.
 void LeaveFullscreen();
 
+// The display mode's guardian (sdl_mode_guardian.cpp): started before the mode changes, it puts
+// the screen's modes back if the program ends without saying it has done so itself.
+bool GuardDisplayMode();
+// Tells the guardian the program has put the mode back, and waits for it to end.
+void ReleaseModeGuardian();
+// The guardian's process id, or 0 while none runs.
+int ModeGuardianProcess();
+
 // Window-class registry: the class a window of that name and module is made from.
 int FindWindowClass(LPCSTR className, HINSTANCE instance);
 WNDPROC WindowClassProcedure(int classIndex);

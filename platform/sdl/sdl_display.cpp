@@ -70,6 +70,7 @@ LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
   if (mode == nullptr) {
     modeRequested = false;
     LeaveFullscreen();
+    ReleaseModeGuardian();
     return DISP_CHANGE_SUCCESSFUL;
   }
   SDL_DisplayMode desktop;
@@ -83,6 +84,8 @@ LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
   if (flags & kTestOnly) return DISP_CHANGE_SUCCESSFUL;
   requestedMode = listed;
   modeRequested = true;
+  // Without a guardian the mode still changes: it is a safety net, not a condition.
+  if (!RequestedModeIsCurrent()) GuardDisplayMode();
   return DISP_CHANGE_SUCCESSFUL;
 }
 

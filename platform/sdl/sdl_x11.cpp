@@ -88,8 +88,13 @@ void DestroySdlWindow(SDL_Window* sdlWindow) {
 // check window on the root window and the check window names itself; one that has gone leaves
 // the root's property naming a window that is no more (X keeps it while other clients stay),
 // and asking that window is an error, passed over.
-bool WindowManagerRunning() {
+Display* OwnXConnection() {
   static Display* display = XOpenDisplay(nullptr);
+  return display;
+}
+
+bool WindowManagerRunning() {
+  Display* display = OwnXConnection();
   if (display == nullptr) return true;
   const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
   const Window named = CheckWindowNamedBy(display, DefaultRootWindow(display), check);

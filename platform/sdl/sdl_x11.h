@@ -19,3 +19,7 @@ bool SdlWindowViewable(SDL_Window* sdlWindow);
 // request, so an X error handler may call them.
 const char* XExtensionName(struct _XDisplay* display, int majorOpcode);
 int XExtensionFirstError(struct _XDisplay* display, const char* name);
+
+// The backend's own X connection to the display SDL opens (DISPLAY), opened at the first call
+// and kept for the run; null when there is no X server.
+struct _XDisplay* OwnXConnection();
