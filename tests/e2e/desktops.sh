@@ -3,7 +3,8 @@
 # side by side: on a real Xorg server (dummy driver, 1920 x 1080 x 24) bare, the installed Linux
 # program and both Windows zips under Wine in default prefixes, fullscreen in 800 x 600 and the
 # desktop's mode put back however the program ends; the windowed scenarios, F1 both ways and
-# the frame under openbox, fluxbox, icewm and xfwm4 on that server; and under weston, through
+# the frame under openbox, fluxbox, icewm and xfwm4 on that server, for the Linux program and
+# the 64-bit zip; and under weston, through
 # XWayland and as a native Wayland client. Prints run.sh's lines for each run and a closing
 # line; exits 1 if any run failed.
 #
@@ -25,6 +26,10 @@ source "$here/runs.sh"
 
 readonly kWindowed="windowed escape alt-f4 sigterm"  # the windowed scenarios, Alt+F4 among them
 readonly kWindowManagers="openbox fluxbox icewm xfwm4"
+# Wine: under icewm (always) and fluxbox (now and then) a window Wine maps does not get the
+# keyboard focus: the manager offers it (WM_TAKE_FOCUS) and Wine does not take it. The switches
+# that check the focus without a click run for Wine where it takes it.
+readonly kWineFocused="openbox xfwm4"
 
 if ! program=$(installed_program); then
   echo "desktops: $packages/velmora_${version}_amd64.deb not unpacked" >&2
@@ -34,6 +39,7 @@ start_run "Xorg, .deb" VELMORA_E2E_DESKTOP=xorg \
   VELMORA_E2E_ONLY="$kWindowed fullscreen mode-restored" -- "native=$program"
 for bits in 64 32; do
   if exe=$(unzipped "$bits"); then
+    [ "$bits" = 64 ] && win64=$exe
     start_run "Xorg, win$bits.zip, default prefix" VELMORA_E2E_DESKTOP=xorg \
       VELMORA_E2E_ONLY="$kWindowed fullscreen" -- "wine:win$bits=$exe"
   else
@@ -43,6 +49,10 @@ done
 for wm in $kWindowManagers; do
   start_run "Xorg+$wm, .deb" VELMORA_E2E_DESKTOP=xorg VELMORA_E2E_WM="$wm" \
     VELMORA_E2E_ONLY="$kWindowed wm-frame wm-switch" -- "native=$program"
+  wine_scenarios="$kWindowed wm-frame"
+  [[ " $kWineFocused " == *" $wm "* ]] && wine_scenarios+=" wm-switch"
+  [ -n "${win64:-}" ] && start_run "Xorg+$wm, win64.zip, default prefix" VELMORA_E2E_DESKTOP=xorg \
+    VELMORA_E2E_WM="$wm" VELMORA_E2E_ONLY="$wine_scenarios" -- "wine=$win64"
 done
 start_run "weston, XWayland, .deb" VELMORA_E2E_DESKTOP=xwayland \
   VELMORA_E2E_ONLY="$kWindowed fullscreen refused-mode" -- "native=$program"
