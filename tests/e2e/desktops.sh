@@ -16,13 +16,8 @@
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-packages=${1:-$root/build/packages}
-
-work=$(mktemp -d /tmp/velmora-desktops-e2e.XXXXXX)
-trap 'rm -rf "$work"' EXIT
 # shellcheck source-path=SCRIPTDIR source=runs.sh
-source "$here/runs.sh"
+source "$here/runs.sh"  # with this script's arguments: [PACKAGES_DIR]
 
 readonly kWindowed="windowed escape alt-f4 sigterm"  # the windowed scenarios, Alt+F4 among them
 readonly kWindowManagers="openbox fluxbox icewm xfwm4"

@@ -12,13 +12,8 @@
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-packages=${1:-$root/build/packages}
-
-work=$(mktemp -d /tmp/velmora-packages-e2e.XXXXXX)
-trap 'rm -rf "$work"' EXIT
 # shellcheck source-path=SCRIPTDIR source=runs.sh
-source "$here/runs.sh"
+source "$here/runs.sh"  # with this script's arguments: [PACKAGES_DIR]
 
 # The runs go side by side, each on its own quarter of the display range.
 read -r first_display last_display <<<"${VELMORA_E2E_DISPLAYS:-71 79}"

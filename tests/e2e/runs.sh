@@ -1,9 +1,14 @@
-# shellcheck shell=bash disable=SC2154  # root, here, packages and work: set by the caller
+# shellcheck shell=bash disable=SC2154  # here: set by the caller
 # What packages.sh and desktops.sh share: the release packages unpacked as users unpack them
 # (each zip into a fresh folder, the Debian package into a fresh root), and run.sh runs started
 # side by side, each in its own environment and log, then awaited and printed in turn. Sourced
-# after setting root, packages (the folder cpack left them in) and work (a fresh folder).
+# with the caller's arguments ([PACKAGES_DIR], default build/packages) once here is set to the
+# caller's folder; work is a fresh folder, removed at the exit.
 
+root=$(cd "$here/../.." && pwd)
+packages=${1:-$root/build/packages}
+work=$(mktemp -d "/tmp/velmora-$(basename "$0" .sh)-e2e.XXXXXX")
+trap 'rm -rf "$work"' EXIT
 version=$(sed -n 's/^project(velmora VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 failed_runs=()
 run_names=()
