@@ -10,21 +10,18 @@
 #
 #   tests/e2e/desktops.sh [PACKAGES_DIR]     (default build/packages, as cpack leaves them)
 #
-# Every run takes the first free displays of VELMORA_E2E_DISPLAYS ("FIRST LAST", default
-# "71 79"), which they share (a server that finds its display taken moves to the next);
-# weston's XWayland takes the lowest free display number, as it does on a desktop.
+# The runs take the first free displays of VELMORA_DESKTOP_DISPLAYS ("FIRST LAST", default
+# "80 99"; nine at least), which they share (a server that finds its display taken moves to the
+# next); weston's XWayland takes the lowest free display number, as it does on a desktop.
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=runs.sh
 source "$here/runs.sh"  # with this script's arguments: [PACKAGES_DIR]
+export VELMORA_E2E_DISPLAYS=${VELMORA_DESKTOP_DISPLAYS:-80 99}
 
 readonly kWindowed="windowed escape alt-f4 sigterm"  # the windowed scenarios, Alt+F4 among them
 readonly kWindowManagers="openbox fluxbox icewm xfwm4"
-# Wine: under icewm (always) and fluxbox (now and then) a window Wine maps does not get the
-# keyboard focus: the manager offers it (WM_TAKE_FOCUS) and Wine does not take it. The switches
-# that check the focus without a click run for Wine where it takes it.
-readonly kWineFocused="openbox xfwm4"
 
 if ! program=$(installed_program); then
   echo "desktops: $packages/velmora_${version}_amd64.deb not unpacked" >&2
@@ -41,13 +38,12 @@ for bits in 64 32; do
     failed_runs+=("win$bits.zip unzipped")
   fi
 done
+# One run a manager, the Linux program and the 64-bit zip in turn, so that every run fits in
+# the display range.
 for wm in $kWindowManagers; do
-  start_run "Xorg+$wm, .deb" VELMORA_E2E_DESKTOP=xorg VELMORA_E2E_WM="$wm" \
-    VELMORA_E2E_ONLY="$kWindowed wm-frame wm-switch" -- "native=$program"
-  wine_scenarios="$kWindowed wm-frame"
-  [[ " $kWineFocused " == *" $wm "* ]] && wine_scenarios+=" wm-switch"
-  [ -n "${win64:-}" ] && start_run "Xorg+$wm, win64.zip, default prefix" VELMORA_E2E_DESKTOP=xorg \
-    VELMORA_E2E_WM="$wm" VELMORA_E2E_ONLY="$wine_scenarios" -- "wine=$win64"
+  start_run "Xorg+$wm, .deb and win64.zip (default prefix)" VELMORA_E2E_DESKTOP=xorg \
+    VELMORA_E2E_WM="$wm" VELMORA_E2E_ONLY="$kWindowed wm-frame wm-switch" -- "native=$program" \
+    ${win64:+"wine=$win64"}
 done
 start_run "weston, XWayland, .deb" VELMORA_E2E_DESKTOP=xwayland \
   VELMORA_E2E_ONLY="$kWindowed fullscreen refused-mode" -- "native=$program"
