@@ -104,3 +104,9 @@ void StartReadingXKeyEvents();
 void NoteKeyHeldAcrossDestroy(SDL_Scancode scancode);
 void NoteSdlKeyPress(SDL_Scancode scancode);
 SDL_Scancode ReleasedHeldKey(const struct SDL_SysWMmsg& message);
+
+// Wayland (sdl_wayland.cpp): SDL's hints for it, set before SDL's video opens; whether SDL draws
+// on Wayland itself; and the one line that tells the user what differs there.
+void PrepareWaylandVideo();
+bool OnWayland();
+void SayWaylandLimits(const char* programName);

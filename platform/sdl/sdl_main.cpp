@@ -22,11 +22,15 @@ static bool ShowsWindows(const char* driver) {
 static bool OpenSdlVideo(const char* programName) {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  PrepareWaylandVideo();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     fprintf(stderr, "%s: cannot open the display: %s\n", programName, SDL_GetError());
     return false;
   }
-  if (ShowsWindows(SDL_GetCurrentVideoDriver())) return true;
+  if (ShowsWindows(SDL_GetCurrentVideoDriver())) {
+    SayWaylandLimits(programName);
+    return true;
+  }
   fprintf(stderr, "%s: cannot open the display: SDL found only its %s video driver\n", programName,
           SDL_GetCurrentVideoDriver());
   SDL_Quit();
