@@ -36,6 +36,10 @@ struct HGLRC__ {
   SDL_GLContext context;
 };
 
+// Writes "PROGRAM: WHAT: SDL's reason" on standard error, for a failure the program's box
+// names only in its own words.
+void WriteSdlFailure(const char* what);
+
 // Live windows: a handle the program passes in is checked against these before use.
 bool IsLiveWindow(HWND window);
 HWND WindowFromSdlId(Uint32 sdlWindowId);

@@ -2,6 +2,9 @@
 // the display mode ChangeDisplaySettingsA asked for holds covers the display (see
 // WantsSdlFullscreen). An overlapped window is a decorated one. Frames follow Windows' metrics, so
 // AdjustWindowRectEx and CreateWindowExA agree on the client size.
+#include <errno.h>
+#include <stdio.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -39,18 +42,27 @@ HWND pendingXFocus = nullptr;  // given the focus before X showed it: it gets it
 
 // SDL: SDL unloads the GL library with its last GL window and loads it again for the next, and
 // each load leaves a colormap in the X server (from the window it probes the GL extensions
-// with). Held from the first window on, the library is loaded once.
-void HoldGlLibrary() {
+// with). Held from the first window on, the library is loaded once. Lasts while SDL 2 frees
+// none of its colormaps (2.26.5 frees none).
+bool HoldGlLibrary() {
   static bool held = false;
   if (!held) held = SDL_GL_LoadLibrary(nullptr) == 0;
+  return held;
 }
 
-// Makes the window's SDL window for the GL attributes now set; notes them on success.
+// Makes the window's SDL window for the GL attributes now set; notes them on success. A failure
+// is written with SDL's reason: the program's own box says only that no window was made.
 bool MakeSdlWindow(HWND__* w) {
-  HoldGlLibrary();
+  if (!HoldGlLibrary()) {
+    WriteSdlFailure("cannot load the OpenGL library (libGL.so.1)");
+    return false;
+  }
   SDL_Window* sdlWindow = SDL_CreateWindow(w->title.c_str(), w->clientX, w->clientY, w->clientWidth,
                                            w->clientHeight, w->sdlFlags);
-  if (sdlWindow == nullptr) return false;
+  if (sdlWindow == nullptr) {
+    WriteSdlFailure("cannot make the window");
+    return false;
+  }
   if (w->sdlFlags & SDL_WINDOW_FULLSCREEN) {
     SDL_SetWindowDisplayMode(sdlWindow, RequestedDisplayMode());
   }
@@ -84,6 +96,10 @@ Uint32 SdlFlagsOf(DWORD style) {
 }
 
 }  // namespace
+
+void WriteSdlFailure(const char* what) {
+  fprintf(stderr, "%s: %s: %s\n", program_invocation_name, what, SDL_GetError());
+}
 
 bool IsLiveWindow(HWND window) {
   return window != nullptr &&

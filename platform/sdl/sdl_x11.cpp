@@ -135,3 +135,9 @@ int XExtensionFirstError(Display* display, const char* name) {
   }
   return 0;
 }
+
+bool XDisplayAnswers() {
+  Display* display = XOpenDisplay(nullptr);
+  if (display != nullptr) XCloseDisplay(display);
+  return display != nullptr;
+}
