@@ -83,7 +83,8 @@ bool ZenityInstalled() {
 
 // SDL: 2.26 reports the last of its box kinds that failed, which need not be the one that names
 // the cause (on Wayland it names zenity, also where X's box could not be made). What each kind
-// lacked: SDL's X box an X server to show it on, its Wayland box zenity.
+// lacked: SDL's X box an X server to show it on, its Wayland box zenity. Can go once SDL
+// reports each kind's reason (2.26.5 reports the last).
 std::string BoxFailureCause() {
   std::string cause;
   const char* display = getenv("DISPLAY");

@@ -76,7 +76,8 @@ bool MakeSdlWindow(HWND__* w) {
 // one, the popup covers the display as it is, as on Windows, where a borderless popup covers
 // the display after the mode switch. Otherwise, and under a window manager, the popup is made in
 // SDL's fullscreen state, which switches the mode and has the manager keep it above all else
-// (made so, not put so later, it is shown without the wait).
+// (made so, not put so later, it is shown without the wait). Can go once SDL stops waiting for
+// a manager where none runs (2.26.5 waits).
 bool WantsSdlFullscreen(DWORD style) {
   if (!(style & WS_POPUP) || RequestedDisplayMode() == nullptr) return false;
   return !RequestedModeIsCurrent() || WindowManagerRunning();
@@ -87,6 +88,7 @@ Uint32 SdlFlagsOf(DWORD style) {
   if (style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
   // SDL: a fullscreen window asked to be borderless as well waits ~100 ms on being shown and
   // again on leaving fullscreen under openbox; the manager draws no frame on it either way.
+  // Can go with the wait (there in 2.26.5).
   if (WantsSdlFullscreen(style)) {
     flags |= SDL_WINDOW_FULLSCREEN;
   } else if ((style & WS_CAPTION) != WS_CAPTION) {
@@ -254,7 +256,8 @@ HWND WINAPI SetFocus(HWND window) {
   // SDL: X gives the input focus only to a viewable window, and SDL 2.26 asks for it once the
   // window is mapped, which under a reparenting manager (fluxbox) can be before its frame is:
   // X refuses with BadMatch. A window X does not show yet gets the focus when it is first
-  // exposed (GivePendingFocus), as a manager also gives it.
+  // exposed (GivePendingFocus), as a manager also gives it. Can go once SDL itself waits for
+  // the window to be viewable (2.26.5 does not).
   if (SdlWindowViewable(window->sdlWindow)) {
     SDL_SetWindowInputFocus(window->sdlWindow);
   } else {
