@@ -185,6 +185,7 @@ bool SpawnGuardian(int readEnd) {
 
 bool GuardDisplayMode() {
   if (guardian != 0) return true;  // the first record is the desktop's
+  if (OnWayland()) return false;   // SDL only scales its window there; no mode changes
   SavedModes saved;
   int ends[2];
   if (!SaveModes(&saved) || pipe2(ends, O_CLOEXEC) != 0) return false;

@@ -72,7 +72,8 @@ Window CheckWindowNamedBy(Display* display, Window window, Atom check) {
 }  // namespace
 
 // SDL: 2.26 makes a colormap for every X window it creates and frees none, so each window
-// made and destroyed would leave one in the X server for the rest of the run.
+// made and destroyed would leave one in the X server for the rest of the run. Can go once SDL
+// frees them itself (2.26.5 does not); until then a second free is an error passed over.
 void DestroySdlWindow(SDL_Window* sdlWindow) {
   Display* display = nullptr;
   Window window = None;
@@ -87,7 +88,8 @@ void DestroySdlWindow(SDL_Window* sdlWindow) {
 // own, opened at the first question and kept for the run, asks X instead. A manager names a
 // check window on the root window and the check window names itself; one that has gone leaves
 // the root's property naming a window that is no more (X keeps it while other clients stay),
-// and asking that window is an error, passed over.
+// and asking that window is an error, passed over. Lasts while SDL offers no call for it (none
+// in 2.26.5).
 Display* OwnXConnection() {
   static Display* display = XOpenDisplay(nullptr);
   return display;
@@ -134,4 +136,10 @@ int XExtensionFirstError(Display* display, const char* name) {
     if (e->name != nullptr && strcmp(e->name, name) == 0) return e->codes.first_error;
   }
   return 0;
+}
+
+bool XDisplayAnswers() {
+  Display* display = XOpenDisplay(nullptr);
+  if (display != nullptr) XCloseDisplay(display);
+  return display != nullptr;
 }

@@ -23,3 +23,6 @@ int XExtensionFirstError(struct _XDisplay* display, const char* name);
 // The backend's own X connection to the display SDL opens (DISPLAY), opened at the first call
 // and kept for the run; null when there is no X server.
 struct _XDisplay* OwnXConnection();
+
+// True when an X server answers at DISPLAY now: a connection is opened and closed again.
+bool XDisplayAnswers();
