@@ -59,6 +59,7 @@ session_wm=none
 label_suffix=
 label=e2e
 wayland_host=   # the X server weston shows its output in (for the Wayland scenario)
+readonly kWestonOutput=1024x768  # weston's output, the size of the X server that shows it
 wine_env "$work/wine"
 
 cleanup() {
@@ -207,7 +208,8 @@ start_desktop() {
 # screen.
 start_weston_desktop() {
   local host
-  start_xvfb 1024x768x24 && host=$DISPLAY && start_weston "$host" 1024x768 || return 1
+  start_xvfb "${kWestonOutput}x24" && host=$DISPLAY && start_weston "$host" "$kWestonOutput" ||
+    return 1
   wide_display=$weston_display
   desktop_env=(WAYLAND_DISPLAY="$weston_socket")
   if [ "$desktop" = wayland ]; then

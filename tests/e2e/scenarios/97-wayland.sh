@@ -1,8 +1,8 @@
 # shellcheck shell=bash disable=SC2034,SC2154  # run.sh, lib.sh and app.sh define the shared names
 # The native program as a Wayland client of weston: No opens an 800 x 600 window with the
-# readouts drawn, H held shows the help panel, F1 goes to fullscreen (or, where the mode is
-# refused, through the mode message and its question to a window) and F1 back to a window,
-# Escape ends it with exit code 0, and so does SIGTERM. Its message boxes are X11 boxes on
+# readouts drawn, H held shows the help panel, F1 goes to fullscreen over the output and F1 back
+# to a window, Escape ends it with exit code 0; Yes at the start gives fullscreen, and Alt+F4
+# ends it; SIGTERM ends it with exit code 0 as well. Its message boxes are X11 boxes on
 # weston's XWayland; keys are typed into the X server that shows weston's output, as a user
 # types into the desktop. Windows are judged on weston's scene graph and on screenshots of
 # that X server.
@@ -17,15 +17,28 @@ wayland_run() {  # FOLDER
   fi
   check "Wayland: the window is 800 x 600" "view x y w h = $view" [ "${view#* * }" = "800 600" ]
   wayland_help
-  wayland_f1 "F1 from the window" && wayland_f1 "F1 back"
+  wayland_f1 "F1 from the window" "fullscreen over the $kWestonOutput output" covers_output &&
+    wayland_f1 "F1 back" "an 800 x 600 window" in_window
   hold_wayland_key Escape
   expect_exit "Wayland: Escape" 0
+
+  launch_answered "$d" "$1" yes || return
+  check "Wayland: Yes gives fullscreen over the $kWestonOutput output" "view ${view:-none}" \
+    poll "$kBoxWait" wayland_shown covers_output
+  hold_wayland_key alt+F4
+  expect_exit "Wayland: Alt+F4" 0
 
   launch_answered "$d" "$1" no || return
   poll "$kBoxWait" wayland_drawn
   kill -TERM "$app_pid"
   expect_exit "Wayland: SIGTERM" 0
 }
+
+# SDL lists 800 x 600 on Wayland (a mode it emulates by scaling), so the mode is granted and the
+# fullscreen window covers the output at the output's own size.
+covers_output() { [ "$view" = "0 0 ${kWestonOutput/x/ }" ]; }
+in_window() { [ "${view#* * }" = "800 600" ] && ! covers_output; }
+wayland_shown() { wayland_drawn && "$1"; }  # CHECK: drawn, and placed as CHECK wants
 
 view=       # "X Y WIDTH HEIGHT" of the program's window in weston, once seen
 view_shot=  # the last screenshot of it
@@ -62,8 +75,8 @@ wayland_help() {
     poll "$kKeyWait" wayland_help_hidden
 }
 
-# wayland_f1 WHEN: F1 gives a drawn window placed otherwise than before: fullscreen at the
-# output's corner, or a window again through the refused mode's two boxes.
+# wayland_f1 WHEN WHAT CHECK: F1 gives a new drawn window, WHAT, placed as CHECK (covers_output,
+# in_window) wants.
 wayland_f1() {
   local before=$view refused="Chyba pri inicializacii grafickeho rezimu"
   hold_wayland_key F1
@@ -72,11 +85,10 @@ wayland_f1() {
     return 1
   fi
   if find_window "$wide_display" "$refused" >/dev/null; then
-    accept_windowed_fallback "$wide_display" "Wayland: $1, mode refused" &&
-      check "Wayland: $1 goes on in a window" "view ${view:-none}" poll "$kBoxWait" wayland_drawn
-  else
-    pass "Wayland: $1: a new window at $view, drawn (was $before)"
+    fail "Wayland: $1 gives a new window, drawn" "the mode was refused (box \"$refused\")"
+    return 1
   fi
+  check "Wayland: $1: $2" "view $view, was $before" "$3"
 }
 
 # f1_settled BEFORE REFUSED: the mode message is shown, or a drawn view placed unlike BEFORE, or
