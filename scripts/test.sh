@@ -3,7 +3,8 @@
 # (shellcheck, clang-format), then configures, builds and tests every preset (native,
 # sanitizers, Windows x64 and x86 under Wine), makes and checks the release packages, runs the
 # fuzzer briefly, the end-to-end checks against the installed packages under Xvfb (bare and
-# under openbox) and the benchmarks. Exits non-zero on any failure.
+# under openbox) and on desktops (a real Xorg server, four window managers, weston) and the
+# benchmarks. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source-path=SCRIPTDIR source=x_session.sh
