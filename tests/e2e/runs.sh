@@ -7,6 +7,7 @@
 
 root=$(cd "$here/../.." && pwd)
 packages=${1:-$root/build/packages}
+unset WINEARCH  # each Wine run in the default prefix that wine makes, unless it sets another
 work=$(mktemp -d "/tmp/velmora-$(basename "$0" .sh)-e2e.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 version=$(sed -n 's/^project(velmora VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
