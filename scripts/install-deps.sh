@@ -11,8 +11,15 @@ packages=(
   libfreetype-dev fonts-dejavu-core
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 wine32:i386
   libgl1:i386 libgl1-mesa-dri:i386
-  xvfb xfonts-base x11-utils xdotool imagemagick libx11-dev python3 procps
-  openbox xrestop libxres-dev locales
+  # What wine32 recommends for X: a 32-bit program in a default prefix changes display modes
+  # through libxrandr2:i386.
+  libxcomposite1:i386 libxcursor1:i386 libxfixes3:i386 libxi6:i386 libxinerama1:i386
+  libxrandr2:i386 libxrender1:i386 libxxf86vm1:i386
+  xvfb xfonts-base x11-utils x11-xserver-utils xdotool imagemagick libx11-dev python3 procps
+  xserver-xorg-core xserver-xorg-video-dummy
+  openbox fluxbox icewm xfwm4 dbus-bin xrestop libxres-dev locales
+  # Wayland: weston with XWayland, and what SDL's Wayland backend loads (EGL, window frames).
+  weston xwayland libegl-mesa0 libdecor-0-plugin-1-cairo
   shellcheck clang-format
   dpkg-dev lintian file zip unzip icoutils appstream desktop-file-utils
 )

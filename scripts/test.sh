@@ -3,8 +3,9 @@
 # (shellcheck, clang-format), then configures, builds and tests every preset (native,
 # sanitizers, Windows x64 and x86 under Wine), makes and checks the release packages, runs the
 # fuzzer briefly (beside the release made twice more, in two clones, to show it reproducible),
-# the end-to-end checks against the installed packages under Xvfb (bare and
-# under openbox) and the benchmarks. Exits non-zero on any failure.
+# the end-to-end checks against the installed packages under Xvfb (bare and under openbox) and
+# on desktops (a real Xorg server, four window managers, weston) and the benchmarks. Exits
+# non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source-path=SCRIPTDIR source=x_session.sh
@@ -62,6 +63,8 @@ bash tests/package/check_packages.sh
 # Against the packages as installed, in place of the build trees' programs they are made of.
 stage "end to end under Xvfb, bare and under openbox: the Debian package, the Windows x64 and x86 zips (Wine)"
 VELMORA_E2E_WM="none openbox" bash tests/e2e/packages.sh
+stage "end to end on desktops: Xorg bare and under openbox, fluxbox, icewm, xfwm4; weston (XWayland, Wayland)"
+bash tests/e2e/desktops.sh
 
 # The release made twice more, in two clones, beside the fuzzer (which takes one processor):
 # the same bytes, and the same as the packages checked above when they are of HEAD.

@@ -1,6 +1,6 @@
-// Linux backend internals shared by its files: what each Win32 handle stands for, the live
-// windows, and the two calls through which the window and message files reach a window's
-// procedure. Only platform/sdl and the backend's own tests include this header.
+// Linux backend internals shared by its files, grouped by the file that owns them: what each
+// Win32 handle stands for, and what each file offers the others. Only platform/sdl and the
+// backend's own tests include this header.
 #pragma once
 
 #include <SDL.h>
@@ -9,10 +9,14 @@
 
 #include "platform/win32.h"
 
+// --- sdl_main.cpp ------------------------------------------------------------------------------
+
 // The program module; main() passes its address to WinMain.
 struct HINSTANCE__ {
   char unused;
 };
+
+// --- sdl_window.cpp ----------------------------------------------------------------------------
 
 // A window's own device context (the class has CS_OWNDC): the pixel format chosen for it.
 struct HDC__ {
@@ -32,21 +36,24 @@ struct HWND__ {
   int glAttributesSerial;  // the GL attributes its visual was chosen for (GlAttributesSerial)
 };
 
-struct HGLRC__ {
-  SDL_GLContext context;
-};
-
 // Live windows: a handle the program passes in is checked against these before use.
 bool IsLiveWindow(HWND window);
 HWND WindowFromSdlId(Uint32 sdlWindowId);
 HWND WindowFromDeviceContext(HDC deviceContext);
+// The first live window: the program's one top-level window, or null while it has none.
+HWND FirstLiveWindow();
+// True when the X window is one of the program's live windows (and so its GL drawable).
+bool IsProgramXWindow(unsigned long xWindow);
 // Calls the window's procedure at once, as a message Windows sends rather than posts.
 LRESULT SendToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// Counts the changes of the GL attributes that SetPixelFormat sets for new SDL windows.
-int GlAttributesSerial();
 // Makes the window's SDL window again with the same size, place and flags, for the GL
 // attributes that are now set. The window must still be hidden.
 bool RemakeSdlWindow(HWND window);
+// Takes every fullscreen window back to the desktop mode.
+void LeaveFullscreen();
+// Writes "PROGRAM: WHAT: SDL's reason" on standard error, for a failure the program's box
+// names only in its own words.
+void WriteSdlFailure(const char* what);
 
 // Sends WM_SIZE with the window's present drawable size (0 x 0 when minimised).
 void SendClientSize(HWND window, WPARAM sizing);
@@ -54,21 +61,43 @@ void SendClientSize(HWND window, WPARAM sizing);
 // Keyboard focus as SetFocus and GetFocus see it.
 void NoteFocus(HWND window);
 void ForgetFocus(HWND window);
+// Gives X's input focus to the window if SetFocus asked for it before X showed the window.
+void GivePendingFocus(HWND window);
 
-// The display mode ChangeDisplaySettingsA asked for, or null while the desktop mode holds.
-const SDL_DisplayMode* RequestedDisplayMode();
-// True when a mode is asked for and the display runs in it already.
-bool RequestedModeIsCurrent();
-// Takes every fullscreen window back to the desktop mode.
-void LeaveFullscreen();
+// --- sdl_window_class.cpp ----------------------------------------------------------------------
 
 // Window-class registry: the class a window of that name and module is made from.
 int FindWindowClass(LPCSTR className, HINSTANCE instance);
 WNDPROC WindowClassProcedure(int classIndex);
 void CountClassWindow(int classIndex, int change);
 
-// The first live window: the program's one top-level window, or null while it has none.
-HWND FirstLiveWindow();
+// --- sdl_gl.cpp --------------------------------------------------------------------------------
+
+struct HGLRC__ {
+  SDL_GLContext context;
+};
+
+// Counts the changes of the GL attributes that SetPixelFormat sets for new SDL windows.
+int GlAttributesSerial();
+
+// --- sdl_display.cpp ---------------------------------------------------------------------------
+
+// The display mode ChangeDisplaySettingsA asked for, or null while the desktop mode holds.
+const SDL_DisplayMode* RequestedDisplayMode();
+// True when a mode is asked for and the display runs in it already.
+bool RequestedModeIsCurrent();
+
+// --- sdl_mode_guardian.cpp ---------------------------------------------------------------------
+
+// Started before the mode changes, the guardian puts the screen's modes back if the program
+// ends without saying it has done so itself; false when none could be started (no X, no RandR).
+bool GuardDisplayMode();
+// Tells the guardian the program has put the mode back, and waits for it to end.
+void ReleaseModeGuardian();
+// The guardian's process id, or 0 while none runs.
+int ModeGuardianProcess();
+
+// --- sdl_signals.cpp ---------------------------------------------------------------------------
 
 // End signals (SIGINT, SIGTERM, SIGHUP): installed by main(); a signal asks the program's
 // window to close (PeekMessageA), or ends the program while a message box waits for an answer.
@@ -77,14 +106,26 @@ bool EndSignalCame();
 void ForgetBoxHelper();
 [[noreturn]] void EndProgramAfterSignal(int exitCode);
 
-// Window-system faults: installed by main() once SDL's video is up; an X error or a lost X
-// server ends the program with exit code 1 at once.
+// --- sdl_x_errors.cpp --------------------------------------------------------------------------
+
+// Window-system faults: installed by main() once SDL's video is up. Every X error is written to
+// standard error; one that leaves the program unable to go on, or a lost X server, ends it with
+// exit code 1 at once (see sdl_x_errors.h).
 bool InstallXFaultHandlers();
 
-// Keys held across the destruction of the focused window (sdl_held_keys.cpp): from the first
-// window on, PeekMessageA reads X's key events too, so that their real release still reaches
-// the program.
+// --- sdl_held_keys.cpp -------------------------------------------------------------------------
+
+// Keys held across the destruction of the focused window: from the first window on,
+// PeekMessageA reads X's key events too, so that their real release still reaches the program.
 void StartReadingXKeyEvents();
 void NoteKeyHeldAcrossDestroy(SDL_Scancode scancode);
 void NoteSdlKeyPress(SDL_Scancode scancode);
 SDL_Scancode ReleasedHeldKey(const struct SDL_SysWMmsg& message);
+
+// --- sdl_wayland.cpp ---------------------------------------------------------------------------
+
+// SDL's hints for Wayland, set before SDL's video opens; whether SDL draws on Wayland itself;
+// and the one line that tells the user what differs there.
+void PrepareWaylandVideo();
+bool OnWayland();
+void SayWaylandLimits(const char* programName);

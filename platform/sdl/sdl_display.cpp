@@ -6,7 +6,8 @@
 
 namespace {
 
-constexpr int kDisplay = 0;  // the primary display
+constexpr int kDisplay = 0;               // the primary display
+constexpr DWORD kTestOnly = 0x00000002u;  // CDS_TEST
 
 SDL_DisplayMode requestedMode;
 bool modeRequested = false;
@@ -32,6 +33,21 @@ bool FindExactMode(DWORD width, DWORD height, DWORD bits, SDL_DisplayMode* found
   return false;
 }
 
+// SDL: X changes a screen's size, never its depth, so an X desktop lists every mode at its own
+// depth (24 or 32 bits) and a 16-bit request would find none. Windows 8 and later take an 8- or
+// 16-bit request from a program without their compatibility manifest and emulate it on the
+// 32-bit desktop; so does Wine. The same here: such a request is granted at the display's own
+// depth for a size the display lists, and a size it does not list is refused as before. Lasts
+// as long as X servers cannot change depth.
+constexpr DWORD kMostEmulatedBits = 16;
+
+bool FindListedMode(DWORD width, DWORD height, DWORD bits, SDL_DisplayMode* found) {
+  if (FindExactMode(width, height, bits, found)) return true;
+  SDL_DisplayMode desktop;
+  if (bits > kMostEmulatedBits || SDL_GetDesktopDisplayMode(kDisplay, &desktop) != 0) return false;
+  return FindExactMode(width, height, 8u * SDL_BYTESPERPIXEL(desktop.format), found);
+}
+
 int cursorDisplayCount = 0;  // Windows' display count: the cursor shows while it is >= 0
 
 }  // namespace
@@ -47,12 +63,14 @@ bool RequestedModeIsCurrent() {
 
 extern "C" {
 
-// Fields the request leaves out keep the desktop's value. The flags are not looked at: every
-// change lasts until it is restored or the program ends, as with CDS_FULLSCREEN.
-LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* mode, DWORD) {
+// Fields the request leaves out keep the desktop's value. CDS_TEST only asks whether the mode
+// would be granted; any other flags are not looked at: every change lasts until it is restored
+// or the program ends, as with CDS_FULLSCREEN.
+LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
   if (mode == nullptr) {
     modeRequested = false;
     LeaveFullscreen();
+    ReleaseModeGuardian();
     return DISP_CHANGE_SUCCESSFUL;
   }
   SDL_DisplayMode desktop;
@@ -61,8 +79,13 @@ LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* mode, DWORD) {
   const DWORD height = (mode->dmFields & DM_PELSHEIGHT) ? mode->dmPelsHeight : desktop.h;
   const DWORD bits =
       (mode->dmFields & DM_BITSPERPEL) ? mode->dmBitsPerPel : SDL_BITSPERPIXEL(desktop.format);
-  if (!FindExactMode(width, height, bits, &requestedMode)) return DISP_CHANGE_BADMODE;
+  SDL_DisplayMode listed;
+  if (!FindListedMode(width, height, bits, &listed)) return DISP_CHANGE_BADMODE;
+  if (flags & kTestOnly) return DISP_CHANGE_SUCCESSFUL;
+  requestedMode = listed;
   modeRequested = true;
+  // Without a guardian the mode still changes: it is a safety net, not a condition.
+  if (!RequestedModeIsCurrent()) GuardDisplayMode();
   return DISP_CHANGE_SUCCESSFUL;
 }
 

@@ -96,7 +96,10 @@ HGLRC WINAPI wglCreateContext(HDC deviceContext) {
   SDL_Window* currentWindow = SDL_GL_GetCurrentWindow();
   SDL_GLContext currentContext = SDL_GL_GetCurrentContext();
   SDL_GLContext context = SDL_GL_CreateContext(window->sdlWindow);
-  if (context == nullptr) return nullptr;
+  if (context == nullptr) {
+    WriteSdlFailure("cannot make the OpenGL context");
+    return nullptr;
+  }
   // SDL: SDL_GL_CreateContext makes the new context current; wglCreateContext does not.
   SDL_GL_MakeCurrent(currentWindow, currentContext);
   HGLRC made = new HGLRC__{context};
@@ -112,7 +115,10 @@ BOOL WINAPI wglMakeCurrent(HDC deviceContext, HGLRC renderingContext) {
   if (window == nullptr || deviceContext->pixelFormat == 0 || !IsLiveContext(renderingContext)) {
     return FALSE;
   }
-  if (SDL_GL_MakeCurrent(window->sdlWindow, renderingContext->context) != 0) return FALSE;
+  if (SDL_GL_MakeCurrent(window->sdlWindow, renderingContext->context) != 0) {
+    WriteSdlFailure("cannot make the OpenGL context current");
+    return FALSE;
+  }
   // SDL: the swap interval belongs to the current context; 0 lets the loop run uncapped, as
   // SwapBuffers on Windows does unless the driver is told otherwise.
   SDL_GL_SetSwapInterval(0);

@@ -10,32 +10,39 @@
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_options.h"
 
-static HINSTANCE__ programModule;
+namespace {
+
+HINSTANCE__ programModule;
 
 // SDL: with no display to open, SDL 2.26 goes on with its offscreen driver, which shows no window
 // (and whose display SDL's X message box then takes for X's, and crashes on); that driver and
-// the dummy one are no display.
-static bool ShowsWindows(const char* driver) {
+// the dummy one are no display. Can go once SDL takes those drivers only when asked for them
+// (2.26.5 falls back on offscreen unasked).
+bool ShowsWindows(const char* driver) {
   return driver != nullptr && strcmp(driver, "offscreen") != 0 && strcmp(driver, "dummy") != 0;
 }
 
 // SDL: closing the last window must reach the program as WM_CLOSE only, not as a quit too;
 // the end signals are the backend's own (sdl_signals.cpp), so SDL installs none.
-static bool OpenSdlVideo(const char* programName) {
+bool OpenSdlVideo(const char* programName) {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  PrepareWaylandVideo();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     fprintf(stderr, "%s: cannot open the display: %s\n", programName, SDL_GetError());
     return false;
   }
-  if (ShowsWindows(SDL_GetCurrentVideoDriver())) return true;
+  if (ShowsWindows(SDL_GetCurrentVideoDriver())) {
+    SayWaylandLimits(programName);
+    return true;
+  }
   fprintf(stderr, "%s: cannot open the display: SDL found only its %s video driver\n", programName,
           SDL_GetCurrentVideoDriver());
   SDL_Quit();
   return false;
 }
 
-static bool OpenVideo(const char* programName) {
+bool OpenVideo(const char* programName) {
   if (!OpenSdlVideo(programName)) return false;
   // After SDL's video init, which puts its own X error handler in place.
   if (!InstallXFaultHandlers() || !InstallEndSignalHandlers()) {
@@ -45,6 +52,8 @@ static bool OpenVideo(const char* programName) {
   }
   return true;
 }
+
+}  // namespace
 
 int main(int argc, char** argv) {
   int optionsExitCode = 0;

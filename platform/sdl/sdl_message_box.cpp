@@ -2,11 +2,15 @@
 // Return choosing OK or Yes and Escape choosing OK or No; the UTF-16 caption
 // and text are shown as UTF-8. A box that cannot be shown answers 0, as on Windows.
 #include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_x11.h"
 #include "platform/sdl/utf16.h"
 
 namespace {
@@ -57,15 +61,49 @@ bool ShowSdlBox(const SDL_MessageBoxData& box, int* answer) {
   return shown;
 }
 
-// Notes SDL's reason for each failed try in `failures`.
+// Notes SDL's reason for each failed try in `failures`, a reason given again only once.
 bool ShowWithTries(const SDL_MessageBoxData& box, int* answer, std::string* failures) {
   for (size_t tries = 0;; ++tries) {
     if (ShowSdlBox(box, answer)) return true;
-    *failures += SDL_GetError();
+    const std::string reason = SDL_GetError();
+    if (failures->find(reason) == std::string::npos) {
+      if (!failures->empty()) *failures += "; ";
+      *failures += reason;
+    }
     if (tries == std::size(kPausesBeforeRetry)) return false;
-    *failures += "; ";
     SDL_Delay(kPausesBeforeRetry[tries]);
   }
+}
+
+bool ZenityInstalled() {
+  const char* path = getenv("PATH");
+  std::string folders = path != nullptr ? path : "";
+  for (size_t start = 0; start <= folders.size();) {
+    const size_t end = std::min(folders.find(':', start), folders.size());
+    const std::string file = folders.substr(start, end - start) + "/zenity";
+    if (end > start && access(file.c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// SDL: 2.26 reports the last of its box kinds that failed, which need not be the one that names
+// the cause (on Wayland it names zenity, also where X's box could not be made). What each kind
+// lacked: SDL's X box an X server to show it on, its Wayland box zenity. Can go once SDL
+// reports each kind's reason (2.26.5 reports the last).
+std::string BoxFailureCause() {
+  std::string cause;
+  const char* display = getenv("DISPLAY");
+  if (display == nullptr || *display == '\0') {
+    cause = "DISPLAY is not set, so SDL's X box has no X server to show it on";
+  } else if (!XDisplayAnswers()) {
+    cause = std::string("the X server of DISPLAY ") + display + " does not answer";
+  }
+  if (OnWayland() && !ZenityInstalled()) {
+    cause += cause.empty() ? "" : ", and ";
+    cause += "SDL's Wayland box needs zenity, which is not installed";
+  }
+  return cause;
 }
 
 // Every type other than MB_YESNO shows the single OK button.
@@ -81,8 +119,9 @@ int ShowBox(const std::string& caption, const std::string& text, UINT type) {
   std::string failures;
   if (!ShowWithTries(box, &answer, &failures)) {
     // The question is not lost: its words go where a user of a terminal sees them.
-    fprintf(stderr, "%s: %s (no message box: %s)\n", caption.c_str(), text.c_str(),
-            failures.c_str());
+    const std::string cause = BoxFailureCause();
+    fprintf(stderr, "%s: %s (no message box: SDL: %s%s%s)\n", caption.c_str(), text.c_str(),
+            failures.c_str(), cause.empty() ? "" : "; ", cause.c_str());
     return kBoxFailed;
   }
   // SDL answers -1 when the box is closed without a button; Windows closes it with Escape's.

@@ -2,6 +2,9 @@
 // the display mode ChangeDisplaySettingsA asked for holds covers the display (see
 // WantsSdlFullscreen). An overlapped window is a decorated one. Frames follow Windows' metrics, so
 // AdjustWindowRectEx and CreateWindowExA agree on the client size.
+#include <errno.h>
+#include <stdio.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -35,21 +38,31 @@ Frame FrameOf(DWORD style) {
 
 std::vector<HWND> liveWindows;
 HWND focusWindow = nullptr;
+HWND pendingXFocus = nullptr;  // given the focus before X showed it: it gets it when exposed
 
 // SDL: SDL unloads the GL library with its last GL window and loads it again for the next, and
 // each load leaves a colormap in the X server (from the window it probes the GL extensions
-// with). Held from the first window on, the library is loaded once.
-void HoldGlLibrary() {
+// with). Held from the first window on, the library is loaded once. Lasts while SDL 2 frees
+// none of its colormaps (2.26.5 frees none).
+bool HoldGlLibrary() {
   static bool held = false;
   if (!held) held = SDL_GL_LoadLibrary(nullptr) == 0;
+  return held;
 }
 
-// Makes the window's SDL window for the GL attributes now set; notes them on success.
+// Makes the window's SDL window for the GL attributes now set; notes them on success. A failure
+// is written with SDL's reason: the program's own box says only that no window was made.
 bool MakeSdlWindow(HWND__* w) {
-  HoldGlLibrary();
+  if (!HoldGlLibrary()) {
+    WriteSdlFailure("cannot load the OpenGL library (libGL.so.1)");
+    return false;
+  }
   SDL_Window* sdlWindow = SDL_CreateWindow(w->title.c_str(), w->clientX, w->clientY, w->clientWidth,
                                            w->clientHeight, w->sdlFlags);
-  if (sdlWindow == nullptr) return false;
+  if (sdlWindow == nullptr) {
+    WriteSdlFailure("cannot make the window");
+    return false;
+  }
   if (w->sdlFlags & SDL_WINDOW_FULLSCREEN) {
     SDL_SetWindowDisplayMode(sdlWindow, RequestedDisplayMode());
   }
@@ -63,7 +76,8 @@ bool MakeSdlWindow(HWND__* w) {
 // one, the popup covers the display as it is, as on Windows, where a borderless popup covers
 // the display after the mode switch. Otherwise, and under a window manager, the popup is made in
 // SDL's fullscreen state, which switches the mode and has the manager keep it above all else
-// (made so, not put so later, it is shown without the wait).
+// (made so, not put so later, it is shown without the wait). Can go once SDL stops waiting for
+// a manager where none runs (2.26.5 waits).
 bool WantsSdlFullscreen(DWORD style) {
   if (!(style & WS_POPUP) || RequestedDisplayMode() == nullptr) return false;
   return !RequestedModeIsCurrent() || WindowManagerRunning();
@@ -74,6 +88,7 @@ Uint32 SdlFlagsOf(DWORD style) {
   if (style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
   // SDL: a fullscreen window asked to be borderless as well waits ~100 ms on being shown and
   // again on leaving fullscreen under openbox; the manager draws no frame on it either way.
+  // Can go with the wait (there in 2.26.5).
   if (WantsSdlFullscreen(style)) {
     flags |= SDL_WINDOW_FULLSCREEN;
   } else if ((style & WS_CAPTION) != WS_CAPTION) {
@@ -83,6 +98,10 @@ Uint32 SdlFlagsOf(DWORD style) {
 }
 
 }  // namespace
+
+void WriteSdlFailure(const char* what) {
+  fprintf(stderr, "%s: %s: %s\n", program_invocation_name, what, SDL_GetError());
+}
 
 bool IsLiveWindow(HWND window) {
   return window != nullptr &&
@@ -133,10 +152,27 @@ void LeaveFullscreen() {
   }
 }
 
-void NoteFocus(HWND window) { focusWindow = window; }
+bool IsProgramXWindow(unsigned long xWindow) {
+  for (HWND w : liveWindows) {
+    if (xWindow != 0 && XWindowIdOf(w->sdlWindow) == xWindow) return true;
+  }
+  return false;
+}
+
+void NoteFocus(HWND window) {
+  focusWindow = window;
+  pendingXFocus = nullptr;  // X has given it
+}
 
 void ForgetFocus(HWND window) {
   if (focusWindow == window) focusWindow = nullptr;
+  if (pendingXFocus == window) pendingXFocus = nullptr;
+}
+
+void GivePendingFocus(HWND window) {
+  if (window != pendingXFocus || window != focusWindow) return;
+  pendingXFocus = nullptr;
+  SDL_SetWindowInputFocus(window->sdlWindow);
 }
 
 extern "C" {
@@ -214,9 +250,19 @@ BOOL WINAPI SetForegroundWindow(HWND window) {
 HWND WINAPI SetFocus(HWND window) {
   if (window != nullptr && !IsLiveWindow(window)) return nullptr;
   HWND previous = focusWindow;
-  // SDL: X gives the input focus only to a mapped window; for a hidden one it is only noted.
-  if (window != nullptr) SDL_SetWindowInputFocus(window->sdlWindow);
   focusWindow = window;
+  pendingXFocus = nullptr;
+  if (window == nullptr) return previous;
+  // SDL: X gives the input focus only to a viewable window, and SDL 2.26 asks for it once the
+  // window is mapped, which under a reparenting manager (fluxbox) can be before its frame is:
+  // X refuses with BadMatch. A window X does not show yet gets the focus when it is first
+  // exposed (GivePendingFocus), as a manager also gives it. Can go once SDL itself waits for
+  // the window to be viewable (2.26.5 does not).
+  if (SdlWindowViewable(window->sdlWindow)) {
+    SDL_SetWindowInputFocus(window->sdlWindow);
+  } else {
+    pendingXFocus = window;
+  }
   return previous;
 }
 

@@ -35,8 +35,12 @@ struct HICON__ {
 struct HCURSOR__ {
   char unused;
 };
-static HICON__ systemIcon;
-static HCURSOR__ systemCursor;
+namespace {
+
+HICON__ systemIcon;
+HCURSOR__ systemCursor;
+
+}  // namespace
 
 int FindWindowClass(LPCSTR className, HINSTANCE instance) {
   if (className == nullptr) return -1;

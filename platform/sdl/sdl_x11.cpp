@@ -1,11 +1,15 @@
-// Linux backend: what the backend asks of X itself, below SDL: destroying an SDL window with
-// the colormap SDL made for it, and whether a window manager runs (an EWMH manager names its
-// check window on the root window).
+// Linux backend: X's own calls for what SDL 2.26 does not offer: freeing the colormap SDL
+// makes for each window, whether a window manager runs (an EWMH manager names its check window
+// on the root window), a window's X id and whether X shows it.
 #include "platform/sdl/sdl_x11.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <string.h>
+
+// Last: Xlib's internal header defines min and max as macros.
+#include <X11/Xlibint.h>
 
 namespace {
 
@@ -68,7 +72,8 @@ Window CheckWindowNamedBy(Display* display, Window window, Atom check) {
 }  // namespace
 
 // SDL: 2.26 makes a colormap for every X window it creates and frees none, so each window
-// made and destroyed would leave one in the X server for the rest of the run.
+// made and destroyed would leave one in the X server for the rest of the run. Can go once SDL
+// frees them itself (2.26.5 does not); until then a second free is an error passed over.
 void DestroySdlWindow(SDL_Window* sdlWindow) {
   Display* display = nullptr;
   Window window = None;
@@ -83,9 +88,15 @@ void DestroySdlWindow(SDL_Window* sdlWindow) {
 // own, opened at the first question and kept for the run, asks X instead. A manager names a
 // check window on the root window and the check window names itself; one that has gone leaves
 // the root's property naming a window that is no more (X keeps it while other clients stay),
-// and asking that window is an error, passed over.
-bool WindowManagerRunning() {
+// and asking that window is an error, passed over. Lasts while SDL offers no call for it (none
+// in 2.26.5).
+Display* OwnXConnection() {
   static Display* display = XOpenDisplay(nullptr);
+  return display;
+}
+
+bool WindowManagerRunning() {
+  Display* display = OwnXConnection();
   if (display == nullptr) return true;
   const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
   const Window named = CheckWindowNamedBy(display, DefaultRootWindow(display), check);
@@ -94,4 +105,41 @@ bool WindowManagerRunning() {
   const bool running = CheckWindowNamedBy(display, named, check) == named;
   EndQuietX(display, previous);
   return running;
+}
+
+unsigned long XWindowIdOf(SDL_Window* sdlWindow) {
+  Display* display = nullptr;
+  Window window = None;
+  return XWindowOf(sdlWindow, &display, &window) ? window : 0;
+}
+
+bool SdlWindowViewable(SDL_Window* sdlWindow) {
+  Display* display = nullptr;
+  Window window = None;
+  if (!XWindowOf(sdlWindow, &display, &window)) return true;
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(display, window, &attributes) != 0 &&
+         attributes.map_state == IsViewable;
+}
+
+// Xlib: no public call names an extension without a request, which an error handler must not
+// make; Xlib's own handler reads the connection's list of extensions, as these do.
+const char* XExtensionName(Display* display, int majorOpcode) {
+  for (const _XExtension* e = display->ext_procs; e != nullptr; e = e->next) {
+    if (e->codes.major_opcode == majorOpcode) return e->name;
+  }
+  return nullptr;
+}
+
+int XExtensionFirstError(Display* display, const char* name) {
+  for (const _XExtension* e = display->ext_procs; e != nullptr; e = e->next) {
+    if (e->name != nullptr && strcmp(e->name, name) == 0) return e->codes.first_error;
+  }
+  return 0;
+}
+
+bool XDisplayAnswers() {
+  Display* display = XOpenDisplay(nullptr);
+  if (display != nullptr) XCloseDisplay(display);
+  return display != nullptr;
 }

@@ -1,5 +1,5 @@
-// Linux backend: what the backend asks of X itself, below SDL: destroying an SDL window with
-// the colormap SDL made for it, and whether a window manager runs.
+// Linux backend, X below SDL: the calls through which the other files reach X for what SDL
+// leaves out. Each is harmless where SDL's windows are not X's (Wayland).
 #pragma once
 
 #include <SDL.h>
@@ -9,3 +9,20 @@ void DestroySdlWindow(SDL_Window* sdlWindow);
 // True when a window manager runs on the default screen of the display SDL opens (DISPLAY): its
 // check window is there and names itself. Also true when that cannot be told.
 bool WindowManagerRunning();
+// The X window of an SDL window; 0 when it is not an X window.
+unsigned long XWindowIdOf(SDL_Window* sdlWindow);
+// True when X shows the window (mapped, and its frame too), or when it is not an X window.
+bool SdlWindowViewable(SDL_Window* sdlWindow);
+
+// Of the extensions the connection has set up: the name of the one with this major opcode, and
+// the first error code of the one of this name; null and 0 when there is none. Neither makes a
+// request, so an X error handler may call them.
+const char* XExtensionName(struct _XDisplay* display, int majorOpcode);
+int XExtensionFirstError(struct _XDisplay* display, const char* name);
+
+// The backend's own X connection to the display SDL opens (DISPLAY), opened at the first call
+// and kept for the run; null when there is no X server.
+struct _XDisplay* OwnXConnection();
+
+// True when an X server answers at DISPLAY now: a connection is opened and closed again.
+bool XDisplayAnswers();

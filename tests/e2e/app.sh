@@ -22,7 +22,8 @@ readonly kKeyWait=5    # a key's effect to show
 launch() {
   local runner=()
   [ "$kind" = wine ] && runner=(wine)
-  (cd "$2" && DISPLAY=$1 exec env "${app_env[@]}" "${runner[@]}" "$program") >>"$app_log" 2>&1 &
+  (cd "$2" && DISPLAY=$1 exec env "${desktop_env[@]}" "${app_env[@]}" "${runner[@]}" "$program") \
+    >>"$app_log" 2>&1 &
   app_pid=$!
 }
 
@@ -98,6 +99,23 @@ await_drawn() {
   window=$(await_box "$1" Velmora) && poll "$kFrameWait" frame_drawn "$1" "$window"
 }
 
+# await_fullscreen DISPLAY WHAT: waits for the drawn "Velmora" window after Yes (sets window);
+# when the mode message comes instead, or nothing, reports WHAT failed, ends the program and
+# returns 1 at once.
+await_fullscreen() {
+  local refused="Chyba pri inicializacii grafickeho rezimu"
+  poll "$kBoxWait" shown_or_ended "$1" Velmora "$refused" && window=$(find_window "$1" Velmora) &&
+    poll "$kFrameWait" frame_drawn "$1" "$window" && return 0
+  if find_window "$1" "$refused" >/dev/null; then
+    fail "$2" "the mode was refused: box \"$refused\" (display mode $(display_mode "$1"))"
+    finish 1
+  else
+    finish_told
+    fail "$2" "no drawn \"Velmora\" window within ${kBoxWait}s$told"
+  fi
+  return 1
+}
+
 # new_window_drawn DISPLAY: a "Velmora" window other than $window is there and drawn; sets new.
 new_window_drawn() {
   new=$(find_window "$1" Velmora) && [ "$new" != "$window" ] && frame_drawn "$1" "$new"
@@ -108,11 +126,28 @@ new_window_drawn() {
 start_windowed() {  # DISPLAY FOLDER
   window=
   launch_answered "$1" "$2" no || return 1
-  if ! window=$(await_box "$1" Velmora); then
-    fail "No opens the window" "no window titled \"Velmora\" within ${kBoxWait}s"
-    finish 1
+  if ! poll "$kBoxWait" shown_or_ended "$1" Velmora || ! window=$(find_window "$1" Velmora); then
+    finish_told
+    fail "No opens the window" "no window titled \"Velmora\" within ${kBoxWait}s$told"
     return 1
   fi
+}
+
+# shown_or_ended DISPLAY TITLE...: a window with one of the titles is there, or the program ended.
+shown_or_ended() {
+  local title
+  for title in "${@:2}"; do find_window "$1" "$title" >/dev/null && return 0; done
+  ended "$app_pid"
+}
+
+# finish_told: ends the program (reaped, or stopped while it still runs) and sets told to how it
+# ended, for a failure's detail.
+told=
+finish_told() {
+  told=", stopped"
+  ended "$app_pid" && told=", the program had ended"
+  finish 1
+  [ "$told" = ", stopped" ] || told+=" with exit code $exit_code"
 }
 
 # expect_exit WHAT CODE: the program ends within kExitWait with exit code CODE.

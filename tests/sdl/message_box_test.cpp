@@ -117,6 +117,8 @@ TEST_F(SdlBackendTest, BoxThatCannotBeShownAnswersZeroAndWritesItsWords) {
   EXPECT_EQ(answer, 0) << "Windows' answer for a box it could not show";
   EXPECT_NE(written.find("Chyba \xC4\x8D."), std::string::npos) << written;
   EXPECT_NE(written.find("\xC4\x8C\xC3\xADtanie"), std::string::npos) << written;
+  EXPECT_NE(written.find("the X server of DISPLAY :nowhere does not answer"), std::string::npos)
+      << "the cause beside SDL's reason: " << written;
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 # with the focus on another client's window, and while the start question waits) end it with
 # exit code 0 and the screen's own mode; window-system faults (its window destroyed by another
 # client, its connection killed, the X server gone) end it with exit code 1, fullscreen or not;
-# with nothing to show windows on (no X server, SDL's offscreen driver) it ends with 1 at once.
+# with nothing to show windows on (no X server, SDL's offscreen driver) it ends with 1 at once;
+# with the OpenGL library not loadable it shows its box, ends with 1 and writes SDL's reason.
 # Every check runs the program on a fresh 800 x 600 x 16 Xvfb, where fullscreen is granted, and
 # looks that no process of it is left. Prints one line per check; exits 1 if any failed.
 #
@@ -138,6 +139,23 @@ no_display() {
   report "$name"
 }
 
+# no_gl NAME: with the OpenGL library not loadable, No to the start question brings the
+# program's "ERROR" box; answered, the program ends with 1, SDL's reason on standard error.
+no_gl() {
+  local name=$1 box
+  if ! start_xvfb "$kScreen"; then report "$name" "no X server came up"; return; fi
+  launch_program SDL_OPENGL_LIBRARY=/nonexistent/libGL.so.1
+  box=$(await_box "Start FullScreen?") &&
+    box=$(answer_until "$DISPLAY" "$box" Escape ERROR "$kAppearWait") &&
+    { hold_key "$DISPLAY" "$box" Return; poll 2 window_gone "$DISPLAY" "$box" || hold_key "$DISPLAY" "$box" Return; }
+  if ! await_end; then report "$name" "$status"
+  elif [ "$status" != 1 ]; then report "$name" "exit code $status, not 1"
+  elif ! grep -q "cannot load the OpenGL library (libGL.so.1): Failed loading" "$log"; then
+    report "$name" "SDL's reason not written"
+  else report "$name"; fi
+  x_session_end
+}
+
 term_elsewhere() { other_client_takes_focus && kill -TERM "$app_pid"; }
 int_elsewhere() { other_client_takes_focus && kill -INT "$app_pid"; }
 hup() { kill -HUP "$app_pid"; }
@@ -166,6 +184,7 @@ check "window destroyed by another client, fullscreen: exit 1" yes destroy_windo
 check "connection killed by another client, fullscreen: exit 1" yes kill_connection 1
 check "X server gone, windowed: exit 1" no kill_server 1
 check "X server gone, fullscreen: exit 1" yes kill_server 1
+no_gl "OpenGL library not loadable: exit 1, SDL's reason written"
 no_display "no X server: exit 1" -u DISPLAY -u WAYLAND_DISPLAY
 if start_xvfb "$kScreen"; then
   no_display "SDL's offscreen driver, with an X server: exit 1" SDL_VIDEODRIVER=offscreen

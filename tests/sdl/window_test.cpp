@@ -2,6 +2,7 @@
 // windows' sizes and frames, showing and focus, the cursor count, display modes and the GL
 // context's rules. Skipped when SDL cannot open a display.
 #include <gtest/gtest.h>
+#include <string.h>
 
 #include "tests/sdl/backend_fixture.h"
 
@@ -119,28 +120,55 @@ DEVMODEA ModeOf(DWORD width, DWORD height, DWORD bits) {
   return mode;
 }
 
-// Only a mode the display lists exactly is accepted; Xvfb lists just its own screen's.
-TEST_F(SdlBackendTest, DisplayModeMustExistExactly) {
+bool DisplayLists(int width, int height) {
+  for (int i = 0; i < SDL_GetNumDisplayModes(0); ++i) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDisplayMode(0, i, &mode) == 0 && mode.w == width && mode.h == height) return true;
+  }
+  return false;
+}
+
+// A size the display lists is granted at its own bits, or at 8 or 16 (emulated on a deeper
+// display, as Windows 8 and later do); other bits and sizes it does not list are refused. The
+// mode noted is the one listed, in the display's own pixel format. CDS_TEST notes nothing.
+TEST_F(SdlBackendTest, DisplayModeMustBeListed) {
   SDL_DisplayMode desktop;
   ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
   struct Case {
     const char* name;
-    DWORD width, height, bits;
+    DWORD width, height, bits, flags;
     LONG expected;
   };
   const DWORD w = desktop.w, h = desktop.h, bits = 8 * SDL_BYTESPERPIXEL(desktop.format);
-  const bool desktopIs800x600x16 = w == 800 && h == 600 && bits == 16;
+  const LONG at800x600 = DisplayLists(800, 600) ? DISP_CHANGE_SUCCESSFUL : DISP_CHANGE_BADMODE;
+  const DWORD kTest = 0x00000002u;  // CDS_TEST
   const Case cases[] = {
-      {"the desktop's own mode", w, h, bits, DISP_CHANGE_SUCCESSFUL},
-      {"the desktop's size with other bits", w, h, bits == 16 ? 32u : 16u, DISP_CHANGE_BADMODE},
-      {"a size the display lacks", w + 1, h, bits, DISP_CHANGE_BADMODE},
-      {"800 x 600 x 16", 800, 600, 16,
-       desktopIs800x600x16 ? DISP_CHANGE_SUCCESSFUL : DISP_CHANGE_BADMODE},
+      {"the desktop's own mode", w, h, bits, CDS_FULLSCREEN, DISP_CHANGE_SUCCESSFUL},
+      {"the desktop's size at 16 bits", w, h, 16, CDS_FULLSCREEN, DISP_CHANGE_SUCCESSFUL},
+      {"the desktop's size at 8 bits", w, h, 8, CDS_FULLSCREEN, DISP_CHANGE_SUCCESSFUL},
+      {"the desktop's size at more bits than it has", w, h, bits + 16, CDS_FULLSCREEN,
+       DISP_CHANGE_BADMODE},
+      {"a size the display lacks", w + 1, h, bits, CDS_FULLSCREEN, DISP_CHANGE_BADMODE},
+      {"a size the display lacks, at 16 bits", w + 1, h, 16, CDS_FULLSCREEN, DISP_CHANGE_BADMODE},
+      {"800 x 600 x 16", 800, 600, 16, CDS_FULLSCREEN, at800x600},
+      {"800 x 600 x 16, tested only", 800, 600, 16, kTest, at800x600},
+      {"a size the display lacks, tested only", w + 1, h, 16, kTest, DISP_CHANGE_BADMODE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DEVMODEA mode = ModeOf(c.width, c.height, c.bits);
-    EXPECT_EQ(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN), c.expected);
+    const DEVMODEA asked = mode;
+    EXPECT_EQ(ChangeDisplaySettingsA(&mode, c.flags), c.expected);
+    EXPECT_EQ(memcmp(&mode, &asked, sizeof mode), 0) << "the request is not written to";
+    const SDL_DisplayMode* noted = RequestedDisplayMode();
+    if (c.expected == DISP_CHANGE_SUCCESSFUL && c.flags != kTest) {
+      ASSERT_NE(noted, nullptr);
+      EXPECT_EQ(static_cast<DWORD>(noted->w), c.width);
+      EXPECT_EQ(static_cast<DWORD>(noted->h), c.height);
+      EXPECT_EQ(noted->format, desktop.format);
+    } else {
+      EXPECT_EQ(noted, nullptr);
+    }
     EXPECT_EQ(ChangeDisplaySettingsA(nullptr, 0), DISP_CHANGE_SUCCESSFUL);
   }
 }

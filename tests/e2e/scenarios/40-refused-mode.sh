@@ -26,4 +26,4 @@ refused_mode_run() {  # FOLDER
   end_with "$wide_display" "$window" escape
 }
 
-add_scenario refused-mode wide "native wine" refused_mode_run
+add_scenario refused-mode refused "native wine" refused_mode_run

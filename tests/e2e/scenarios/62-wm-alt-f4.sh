@@ -6,6 +6,7 @@
 wm_alt_f4_run() {  # FOLDER
   local d=$wide_display
   needs_wm "$d" wm-alt-f4 || return
+  [ "$session_wm" = openbox ] || return 0  # the other managers' Alt+F4: the alt-f4 scenario
   alt_f4_closes "$d" "$1" "Alt+F4 under openbox's bindings"
   stop_wm "$d"
   if XDG_CONFIG_HOME=$(keyless_openbox) start_wm "$d" openbox; then

@@ -8,11 +8,7 @@ wm_switch_run() {  # FOLDER
   local d=$small_display
   needs_wm "$d" wm-switch || return
   launch_answered "$d" "$1" yes || return
-  if ! await_drawn "$d"; then
-    fail "Yes on 800x600x16 opens fullscreen" "no drawn \"Velmora\" window"
-    finish 1
-    return
-  fi
+  await_fullscreen "$d" "Yes opens fullscreen" || return
   fullscreen_unframed "$d" "Yes at the start" &&
     switch_with_f1 "$d" "F1 to a window" framed_window &&
     switch_with_f1 "$d" "F1 to fullscreen" fullscreen_unframed &&
@@ -35,7 +31,7 @@ switch_with_f1() {
 # then the focus check.
 fullscreen_unframed() {
   local client outer screen
-  screen=$(screen_size "$1")
+  screen=$(display_mode "$1")
   client=$(geometry "$1" "$window")
   outer=$(geometry "$1" "$(frame_of "$1" "$window")")
   check "$2: fullscreen covers the $screen screen, no frame" \
@@ -56,10 +52,18 @@ framed_window() {
   help_in_focus "$1" "$2"
 }
 
+# Wine: under icewm (always) and fluxbox (now and then) a window Wine maps does not get the
+# keyboard focus: the manager offers it (WM_TAKE_FOCUS) and Wine does not take it.
+readonly kWineUnfocused="icewm fluxbox"
+
 # help_in_focus DISPLAY WHEN: H pressed without focusing any window shows the help panel; 1 when
 # the panel is still there after H is released, which would blur the next window's check.
 help_in_focus() {
   help_seen=
+  if [ "$kind" = wine ] && [[ " $kWineUnfocused " == *" $session_wm "* ]]; then
+    echo "       $label $2: H without a click: not checked for Wine under $session_wm"
+    return 0
+  fi
   key_down_in_focus "$1" h
   if poll "$kKeyWait" help_shown "$1" "$window"; then
     pass "$2: H goes to the window without a click, help shown"

@@ -1,0 +1,29 @@
+// Linux backend: what differs when SDL draws on Wayland itself (SDL_VIDEODRIVER=wayland) rather
+// than through XWayland: SDL's own window frames are left out, and the user is told so.
+#include <stdio.h>
+#include <string.h>
+
+#include "platform/sdl/sdl_backend.h"
+
+// SDL: 2.26's client-side frames (libdecor) crash in SDL's frame callback once a framed window
+// has been destroyed and another made (F1), so SDL is asked not to use them; the hint is SDL's
+// default-priority one, so SDL_VIDEO_WAYLAND_ALLOW_LIBDECOR in the environment still wins. A
+// compositor that draws frames itself (xdg-decoration: KDE, sway) still frames the window; one
+// that does not (weston, GNOME) shows it bare. Can go once SDL's libdecor path survives a
+// window made again (not so in 2.26.5).
+void PrepareWaylandVideo() {
+  SDL_SetHintWithPriority(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0", SDL_HINT_DEFAULT);
+}
+
+bool OnWayland() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && strcmp(driver, "wayland") == 0;
+}
+
+void SayWaylandLimits(const char* programName) {
+  if (!OnWayland() || SDL_GetHintBoolean(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, SDL_TRUE)) return;
+  fprintf(stderr,
+          "%s: on Wayland the window has a frame only where the compositor draws frames itself "
+          "(SDL's own frames crash when a window is made again)\n",
+          programName);
+}

@@ -1,0 +1,170 @@
+#!/usr/bin/env bash
+# The display mode's guardian, on a real Xorg server whose mode can change (the dummy driver,
+# 1920 x 1080 at 24 bits, 800 x 600 listed): while the program runs fullscreen at 800 x 600, a
+# SIGKILL, an X fault and two end signals at once each leave the screen at 1920 x 1080 again
+# and no process of the program behind; going back to a window ends the guardian at once.
+# Prints one line per check; exits 1 if any failed, 77 (skipped) without root or Xorg's dummy
+# driver, which Xvfb cannot stand in for (it lists one mode only).
+#
+#   tests/sdl/mode_guardian_check.sh VELMORA X_OTHER_CLIENT
+#
+# The server takes the first free display of XVFB_DISPLAYS ("FIRST LAST").
+set -uo pipefail
+
+velmora=$(realpath "$1")
+other_client=$(realpath "$2")
+root=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source-path=SCRIPTDIR source=../../scripts/x_session.sh
+source "$root/scripts/x_session.sh"
+
+readonly kDesktop=1920x1080
+readonly kFullscreen=800x600
+readonly kAppearWait=30  # the start question or the window to appear, seconds
+readonly kEndWait=10     # the program to end, or the mode to come back, seconds
+readonly kSkipped=77
+
+if [ "$(id -u)" != 0 ] || ! [ -e /usr/lib/xorg/modules/drivers/dummy_drv.so ]; then
+  echo "skipped: Xorg's dummy driver needs root and xserver-xorg-video-dummy"
+  exit "$kSkipped"
+fi
+
+work=$(mktemp -d /tmp/velmora-guardian.XXXXXX)
+server_pid=
+app_pid=
+window=
+why=
+guardian_pid=
+guardian_lingered=
+failed=0
+
+cleanup() {
+  stop_program "$app_pid"
+  stop_program "$server_pid"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 2' INT TERM
+
+# start_xorg: a dummy-driver Xorg on the first free display of the range; sets DISPLAY.
+start_xorg() {
+  local first last n
+  read -r first last <<<"${XVFB_DISPLAYS:-61 69}"
+  cat >"$work/xorg.conf" <<'EOF'
+Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 64000
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0-1000.0
+  VertRefresh 5.0-200.0
+  Modeline "1920x1080" 148.50 1920 2008 2052 2200 1080 1084 1089 1125 +hsync +vsync
+  Modeline "1024x768" 65.00 1024 1048 1184 1344 768 771 777 806 -hsync -vsync
+  Modeline "800x600" 40.00 800 840 968 1056 600 601 605 628 +hsync +vsync
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Modes "1920x1080" "1024x768" "800x600"
+    Virtual 1920 1080
+  EndSubSection
+EndSection
+EOF
+  for n in $(seq "$first" "$last"); do
+    display_free "$n" || continue
+    Xorg ":$n" -config "$work/xorg.conf" -noreset -nolisten tcp -logfile "$work/xorg.log" \
+      >/dev/null 2>&1 &
+    server_pid=$!
+    if poll "$kServerWait" server_up ":$n" "$server_pid"; then
+      export DISPLAY=":$n"
+      return 0
+    fi
+    stop_program "$server_pid"
+  done
+  return 1
+}
+
+# The CRTC's mode, as xrandr marks it (the screen's size may differ).
+mode() { x_call "$DISPLAY" xrandr 2>/dev/null | awk '/\*/ {print $1; exit}'; }
+mode_is() { [ "$(mode)" = "$1" ]; }
+
+report() {  # NAME [WHY]: one line; a reason makes it a failure
+  if [ $# -eq 1 ]; then
+    echo "pass: $1"
+  else
+    echo "FAIL: $1: $2"
+    sed 's/^/    program: /' "$work/log"
+    failed=$((failed + 1))
+  fi
+}
+
+# start_fullscreen: starts the program, answers Yes, and waits for its 800 x 600 window and
+# its guardian (a child of its own); sets app_pid, window and guardian_pid, or sets why and
+# returns 1.
+start_fullscreen() {
+  local box
+  (cd "$(dirname "$velmora")" && exec "$velmora") >"$work/log" 2>&1 &
+  app_pid=$!
+  why="no start question within ${kAppearWait}s"
+  box=$(await_window "$DISPLAY" "Start FullScreen?" "$kAppearWait") || return 1
+  why="no window within ${kAppearWait}s of answering Yes"
+  window=$(answer_until "$DISPLAY" "$box" Return Velmora "$kAppearWait") || return 1
+  why="the mode is $(mode), not $kFullscreen"
+  poll "$kEndWait" mode_is "$kFullscreen" || return 1
+  why="no guardian"
+  guardian_pid=$(pgrep -P "$app_pid") || return 1
+}
+
+# check NAME ACTION CODE: fullscreen, ACTION, then the program ends with CODE (any code for
+# "any"), the mode comes back and neither the program nor its guardian is left.
+check() {
+  local name=$1 action=$2 code=$3
+  if ! start_fullscreen; then
+    report "$name" "$why"
+  else
+    $action
+    if ! await_exit "$app_pid" "$kEndWait"; then
+      report "$name" "still running after ${kEndWait}s"
+    elif [ "$code" != any ] && [ "$x_session_code" != "$code" ]; then
+      report "$name" "exit code $x_session_code, not $code"
+    elif ! poll "$kEndWait" mode_is "$kDesktop"; then
+      report "$name" "the screen stayed at $(mode)"
+    elif ! poll 2 ended "$guardian_pid"; then
+      report "$name" "the guardian was left"
+    else
+      report "$name"
+    fi
+  fi
+  stop_program "$app_pid"
+  app_pid=
+  x_call "$DISPLAY" xrandr -s "$kDesktop" 2>/dev/null
+}
+
+sigkill() { kill -KILL "$app_pid"; }
+two_signals() { kill -TERM "$app_pid" && kill -TERM "$app_pid"; }
+x_fault() { "$other_client" destroy "$window"; }
+# F1 puts the mode back itself: the guardian ends then, while the program goes on in a window.
+back_to_window() {
+  local framed
+  hold_key "$DISPLAY" "$window" F1
+  poll "$kEndWait" ended "$guardian_pid" || guardian_lingered=1
+  framed=$(await_window "$DISPLAY" Velmora "$kAppearWait") && hold_key "$DISPLAY" "$framed" Escape
+}
+
+start_xorg || { echo "FAIL: no Xorg server came up"; cat "$work/xorg.log"; exit 1; }
+check "SIGKILL while fullscreen" sigkill any
+check "two SIGTERMs at once while fullscreen" two_signals any
+check "X fault while fullscreen (window destroyed): exit 1" x_fault 1
+check "F1 back to a window, then Escape: exit 0" back_to_window 0
+if [ -n "$guardian_lingered" ]; then
+  report "F1 back to a window ends the guardian" "it ran on beside the window"
+else
+  report "F1 back to a window ends the guardian"
+fi
+
+[ "$failed" -eq 0 ]

@@ -1,0 +1,58 @@
+// The display mode's guardian, in an X server: what it holds of the program (its own pipe and
+// standard error, nothing else, in a session of its own), and its end when told the program
+// put the mode back. Its restoring the mode after a SIGKILL is mode_guardian_check.sh's.
+#include <gtest/gtest.h>
+#include <limits.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+
+#include "tests/sdl/backend_fixture.h"
+
+namespace {
+
+// The guardian's open files: fd number to what it names.
+std::map<int, std::string> OpenFilesOf(int pid) {
+  std::map<int, std::string> files;
+  const std::string folder = "/proc/" + std::to_string(pid) + "/fd/";
+  for (int fd = 0; fd < 64; ++fd) {
+    char target[PATH_MAX];
+    const ssize_t size = readlink((folder + std::to_string(fd)).c_str(), target, sizeof target);
+    if (size > 0) files[fd] = std::string(target, static_cast<size_t>(size));
+  }
+  return files;
+}
+
+// Whether the guardian has set itself up: its environment read and its files arranged.
+bool ShowsPipeAsFd3(int pid) {
+  const auto files = OpenFilesOf(pid);
+  const auto fd3 = files.find(3);
+  return fd3 != files.end() && fd3->second.rfind("pipe:", 0) == 0;
+}
+
+TEST_F(SdlBackendTest, GuardianHoldsOnlyItsPipeAndEndsWhenReleased) {
+  ASSERT_TRUE(GuardDisplayMode()) << "no RandR on this X server?";
+  const int pid = ModeGuardianProcess();
+  ASSERT_GT(pid, 0);
+  EXPECT_TRUE(GuardDisplayMode()) << "a second change keeps the first guardian";
+  EXPECT_EQ(ModeGuardianProcess(), pid);
+  // posix_spawn has returned once the guardian runs this executable; its files are set by then.
+  ASSERT_TRUE(ShowsPipeAsFd3(pid));
+  const auto files = OpenFilesOf(pid);
+  EXPECT_EQ(files.size(), 4u) << "standard input, output and error, and the pipe";
+  EXPECT_EQ(files.at(0), "/dev/null");
+  EXPECT_EQ(files.at(1), "/dev/null");
+  for (const auto& file : files) {
+    EXPECT_EQ(file.second.rfind("socket:", 0), std::string::npos)
+        << "an X connection, fd " << file.first;
+  }
+  EXPECT_EQ(getsid(pid), pid) << "a session of its own";
+
+  ReleaseModeGuardian();  // waits for it
+  EXPECT_EQ(ModeGuardianProcess(), 0);
+  EXPECT_NE(kill(pid, 0), 0) << "ended and reaped";
+}
+
+}  // namespace
