@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/sdl/sdl_allocator.h"
 #include "platform/sdl/sdl_backend.h"
 
 static HINSTANCE__ programModule;
@@ -45,6 +46,7 @@ static bool OpenVideo(const char* programName) {
 }
 
 int main(int argc, char** argv) {
+  SetUpAllocator();
   if (!OpenVideo(argv[0])) return 1;
   std::string commandLine;
   for (int i = 1; i < argc; ++i) {
