@@ -1,33 +1,39 @@
 #!/usr/bin/env bash
 # The frame rate, counted from outside. In one X server (Xvfb, 1024 x 768 x 24, so every
-# 800 x 600 window lies whole on the screen) it runs in turn, ROUNDS times: the native demo,
-# same_work (the GL calls of one demo frame and nothing else) and clear_swap (clear and swap
-# only). The swap counter library (LD_PRELOAD) counts the frames each really presents. Prints
-# the frames per second of the three and their ratios (goal: demo >= 0.97 x same_work), the
-# demo's own "every 500 ms" readout read back from screenshots against the rate counted over
-# the same averaging window (must agree within 2%), the start-up time (process start to the
-# first presented frame, the time the start question waits for its answer left out) and the
-# F1 switch time (key sent to the first frame in the new mode, on an 800 x 600 x 16 server,
-# where the fullscreen mode is granted), each the median of the rounds.
+# 800 x 600 window lies whole on the screen) it runs in turn, ROUNDS times: the native demo as
+# shipped, same_work (the GL calls of one demo frame and nothing else) on glibc's allocator
+# defaults, same_work_alloc (the same with the allocator set up as the program sets it) and
+# clear_swap (clear and swap only); the first three in the opposite order every other round, so
+# the shared machine's load falls on each alike. The swap counter library (LD_PRELOAD) counts
+# the frames each really presents and samples its processor time, minor page faults and peak
+# resident size. Prints each program's frames per second, processor time and page faults per
+# frame and peak resident size (median and range), and the ratios of the rounds' runs, median
+# and range: demo / same_work (goals: frames per second >= 1.3, processor time per frame
+# <= 0.85, resident size <= 1.5: the program's allocator set-up pays) and demo / same_work_alloc
+# (goal: frames per second >= 0.97: nothing else around the GL work costs time). Verdicts need
+# kVerdictRounds rounds; a briefer run prints the figures only. Then the demo's own "every
+# 500 ms" readout read back from screenshots against the rate counted over the same averaging
+# window (must agree within 2%), the start-up time (process start to the first presented
+# frame, the time the start question waits for its answer left out) and the F1 switch time (key
+# sent to the first frame in the new mode, on an 800 x 600 x 16 server, where the fullscreen
+# mode is granted), each the median of the rounds.
 #
-#   bench/frame_rate.sh [SECONDS-PER-RUN (8)] [ROUNDS (3)]
+#   bench/frame_rate.sh [SECONDS-PER-RUN (8)] [ROUNDS (5)]
 #
 # Uses build/linux/bin (or VELMORA_BENCH_BIN) and the first two free X displays of
 # VELMORA_BENCH_DISPLAYS ("FIRST LAST", default "71 79"). Exits 1 when a program cannot be run
-# or measured, or when the readout disagrees; a missed frame-rate goal is reported, not failed
-# (the machine is shared).
+# or measured, or when the readout disagrees; a missed goal is reported, not failed (the
+# machine is shared).
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=${VELMORA_BENCH_BIN:-$root/build/linux/bin}
 seconds=${1:-8}
-rounds=${2:-3}
+rounds=${2:-5}
 wide=    # 1024 x 768 x 24
 small=   # 800 x 600 x 16
-readonly kWarmUp=1          # seconds of each run left out of the count
 readonly kReadoutShots=3    # screenshots of the readout per demo run
 readonly kAgreement=2       # percent the readout may differ from the counted rate
-readonly kGoal=0.97         # demo / same_work
 readonly kWait=20           # seconds any window may take to appear or a program to end
 readonly kShotSpacing=1.2   # seconds between readout screenshots: two averaging windows
 readonly kSwitchSettle=1.5  # seconds given to each display-mode switch before the next key
@@ -40,24 +46,10 @@ readonly kValueColumn=27    # the column where its value starts
 source "$root/bench/bench_session.sh"
 bench_begin bench
 export XVFB_DISPLAYS=${VELMORA_BENCH_DISPLAYS:-71 79}
+# glibc's defaults are the defaults: the caller's own allocator settings would reach every run.
+unset GLIBC_TUNABLES "${!MALLOC_@}"
 
 die() { echo "frame_rate: $*" >&2; exit 1; }
-
-now_ns() { echo "$(now_us)000"; }  # the clock the swap counter stamps with
-
-# rate LOG [UNTIL_NS]: frames per second presented from kWarmUp seconds after the first swap
-# up to UNTIL_NS (default: the end).
-rate() {
-  awk -v skip="$kWarmUp" -v until="${2:-0}" '
-    $1 == "swap" {
-      t = $2 / 1e9
-      if (!first) first = t
-      if (t < first + skip || (until > 0 && $2 > until)) next
-      if (!from) from = t
-      to = t; n++
-    }
-    END { if (n > 1 && to > from) printf "%.1f\n", (n - 1) / (to - from); else exit 1 }' "$1"
-}
 
 # windows LOG: one line per averaging window the demo showed, "END_NS TEXT COUNTED": when its
 # "every 500 ms" value (the fourth text of a frame, as the swap counter logged it) changed to
@@ -96,12 +88,6 @@ shown_window() {
                                                          END { exit !found }'
 }
 
-# cpu_per_frame LOG: ms of processor time (all threads) per presented frame, over the whole run.
-cpu_per_frame() {
-  awk '$1 == "swap" {n++} $1 == "cpu" {cpu = $2 + $3}
-       END { if (n && cpu) printf "%.3f\n", cpu / 1e6 / n; else exit 1 }' "$1"
-}
-
 # switch_time LOG KEY_NS: ms from KEY_NS to the first swap after the last window the switch made.
 switch_time() {
   awk -v key="$2" '
@@ -118,15 +104,14 @@ read_value() {  # SCREENSHOT: the "every 500 ms" value as printed
 
 # --- the runs ----------------------------------------------------------------------------------
 
-loop_run() {  # NAME ROUND
+loop_run() {  # NAME ROUND PROGRAM [ARGUMENTS...]: PROGRAM SECONDS ARGUMENTS
   local log="$work/$1-$2.log"
   # The counter goes into the program only: timeout would write the log over at its own exit.
   (cd "$bin" && timeout $((seconds + kWait)) \
-     env DISPLAY="$wide" VELMORA_SWAP_LOG="$log" LD_PRELOAD="$counter" "./$1" "$seconds") \
+     env DISPLAY="$wide" VELMORA_SWAP_LOG="$log" LD_PRELOAD="$counter" "./$3" "$seconds" "${@:4}") \
     >>"$work/$1.out" 2>&1 ||
     die "$1 failed (see its output: $(tail -n 3 "$work/$1.out"))"
-  rate "$log" >>"$work/$1.rates" || die "$1 presented no frames"
-  cpu_per_frame "$log" >>"$work/$1.cpu"
+  run_figures "$log" >>"$work/$1.figures" || die "$1 presented too few frames to cost"
 }
 
 demo_run() {  # ROUND
@@ -145,8 +130,7 @@ demo_run() {  # ROUND
     shots+=("$shot")
   done
   end_by_escape "$wide" "$window" || die "the demo ended with exit code $?"
-  rate "$log" "$clean_end" >>"$work/velmora.rates" || die "the demo presented no frames"
-  cpu_per_frame "$log" >>"$work/velmora.cpu"
+  run_figures "$log" "$clean_end" >>"$work/demo.figures" || die "the demo presented too few frames"
   startup "$log" 0 >>"$work/startup.ms" || die "no first frame in the demo's log"
   windows "$log" >"$work/windows-$1"
   awk '$3 != "-" { print $2, $3 }' "$work/windows-$1" >>"$work/window-readouts"
@@ -193,28 +177,29 @@ wide=$DISPLAY
 start_xvfb 800x600x16 || die "no X server"
 small=$DISPLAY
 echo "frame_rate: $rounds rounds of $seconds s per program at 800 x 600 (Xvfb $wide), llvmpipe"
+# run NAME ROUND: one counted run of the program NAME stands for.
+run() {
+  case $1 in
+    demo) demo_run "$2" ;;
+    same_work_alloc) loop_run "$1" "$2" same_work --program-allocator ;;
+    *) loop_run "$1" "$2" "$1" ;;
+  esac
+}
+
+echo "load: $(uptime | sed 's/.*load/load/')"
 for ((round = 1; round <= rounds; round++)); do
-  demo_run "$round"
-  loop_run same_work "$round"
-  loop_run clear_swap "$round"
+  order=(demo same_work same_work_alloc)
+  ((round % 2)) || order=(same_work_alloc same_work demo)
+  for program in "${order[@]}" clear_swap; do run "$program" "$round"; done
   switch_run "$round"
 done
 
-demo=$(median <"$work/velmora.rates")
-same=$(median <"$work/same_work.rates")
-clear=$(median <"$work/clear_swap.rates")
-for program in velmora same_work clear_swap; do
-  printf '%-11s %8s frames/s   runs: %s\n' "${program/velmora/demo}" \
-    "$(median <"$work/$program.rates")" "$(tr '\n' ' ' <"$work/$program.rates")"
-done
-# The ratio of each round's neighbouring runs, then the median: the load of the shared machine
-# drifts less between neighbours than across the whole benchmark.
-ratios=$(paste -d ' ' "$work/velmora.rates" "$work/same_work.rates" | awk '{ printf "%.3f\n", $1 / $2 }')
-ratio=$(median <<<"$ratios")
-awk -v r="$ratio" -v d="$demo" -v s="$same" -v c="$clear" -v goal="$kGoal" -v runs="$(tr '\n' ' ' <<<"$ratios")" 'BEGIN {
-  printf "demo / same_work = %.3f, median of the rounds (%s) (goal >= %.2f: %s)\n", r, runs, goal,
-         (r >= goal) ? "met" : "missed"
-  printf "same_work / clear_swap = %.3f, demo / clear_swap = %.3f (medians)\n", s / c, d / c }'
+echo "load at the end of the runs: $(uptime | sed 's/.*load/load/')"
+echo "same_work: glibc's allocator defaults; same_work_alloc: set up as the program sets it"
+figures_table demo same_work same_work_alloc clear_swap
+ratio_lines demo same_work "demo / same_work" 1.3 0.85 1.5
+ratio_lines demo same_work_alloc "demo / same_work_alloc" 0.97
+ratio_lines same_work clear_swap "same_work / clear_swap"
 
 # agreement FILE WHAT: FILE holds "TEXT COUNTED" lines; prints the worst and median deviation
 # and fails beyond the limit or when a screenshot showed a text the demo did not print.
@@ -234,13 +219,6 @@ agreement() {
       exit !ok }' <<<"$deviations"
 }
 
-# Processor time per frame drifts less with the machine's load than frames per second do.
-for program in velmora same_work clear_swap; do
-  printf '%-11s %8s ms of processor time per frame   runs: %s\n' "${program/velmora/demo}" \
-    "$(median <"$work/$program.cpu")" "$(tr '\n' ' ' <"$work/$program.cpu")"
-done
-echo "same_work / demo processor time per frame: median of the rounds" \
-  "$(paste -d ' ' "$work/same_work.cpu" "$work/velmora.cpu" | awk '{ printf "%.3f\n", $1 / $2 }' | median)"
 status=0
 agreement "$work/readouts" "readout read from screenshots against the frames counted" || status=1
 agreement "$work/window-readouts" "readout of every averaging window (drawn texts) against the count" ||

@@ -1,10 +1,15 @@
 // The demo's frame without the program around it, for the frame-rate benchmark: in an 800 x 600
 // window, as fast as it can for the seconds given, the GL calls of one frame of the demo
-// (same_frame.h) and nothing else.
+// (same_frame.h) and nothing else. With --program-allocator after the seconds it first sets
+// glibc's allocator up as the Linux program does; without, it runs on glibc's defaults.
+#include <string.h>
+
 #include "bench/bench_window.h"
 #include "bench/same_frame.h"
+#include "platform/sdl/sdl_allocator.h"
 
 int main(int argc, char** argv) {
+  if (argc > 2 && strcmp(argv[2], "--program-allocator") == 0) SetUpAllocator();
   SDL_Window* window;
   SDL_GLContext context;
   if (!OpenBenchWindow("same_work", &window, &context)) return 1;

@@ -5,8 +5,10 @@
 // logs each key press it hands the program ("key STAMP SCANCODE"; auto-repeats left out), and
 // glCallLists, logging the byte texts drawn through it ("text SLOT STAMP TEXT", SLOT the
 // call's place since the last swap) whenever a slot's text changes, so the readouts of every frame
-// can be told. At the end it adds "cpu USER_NS SYSTEM_NS", the processor time of the whole process
-// (all its threads, the renderer's too). Without VELMORA_SWAP_LOG it only passes the calls on.
+// can be told. Every kUsageEvery swaps it logs "usage STAMP USER_NS SYSTEM_NS MINOR_FAULTS" of
+// the whole process (all its threads, the renderer's too), so that a stretch of frames can be
+// costed; at the end it adds "cpu USER_NS SYSTEM_NS" and "rss PEAK_KIB" (the peak resident size).
+// Without VELMORA_SWAP_LOG it only passes the calls on.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdint.h>
@@ -20,13 +22,17 @@ enum { kMaxEvents = 1 << 21 };  // about 25 minutes of swaps at 1,400 frames/s
 
 enum { kMaxTextEvents = 1 << 18, kTextBytes = 24, kTextSlots = 8, kGlByte = 0x1400 };
 
-enum EventKind { kStart, kSwap, kWindow, kBoxOpen, kBoxShut, kText, kKey };
+// One getrusage call per 64 frames: about a microsecond in 64 frames of a millisecond or more.
+enum { kUsageEvery = 64, kMaxUsageEvents = kMaxEvents / kUsageEvery + 1 };
+
+enum EventKind { kStart, kSwap, kWindow, kBoxOpen, kBoxShut, kText, kKey, kUsage };
 static const char* const kEventNames[] = {"start",    "swap", "window", "box-open",
-                                          "box-shut", "text", "key"};
+                                          "box-shut", "text", "key",    "usage"};
 
 static uint64_t eventStamps[kMaxEvents];  // ns since the epoch, CLOCK_REALTIME
 static uint8_t eventKinds[kMaxEvents];
-static uint32_t eventTexts[kMaxEvents];  // for kText: the index into textEvents; kKey: scancode
+static uint32_t
+    eventTexts[kMaxEvents];  // kText, kUsage: the index into their array; kKey: scancode
 static size_t eventCount;
 static size_t eventsDropped;
 
@@ -38,6 +44,14 @@ static struct TextEvent textEvents[kMaxTextEvents];
 static size_t textEventCount;
 static char slotTexts[kTextSlots][kTextBytes];  // the last text logged in each slot
 static unsigned callsSinceSwap;
+
+struct UsageEvent {
+  uint64_t userNs, systemNs;
+  long minorFaults;
+};
+static struct UsageEvent usageEvents[kMaxUsageEvents];
+static size_t usageEventCount;
+static unsigned swapsSinceUsage;
 
 static uint64_t NowNanoseconds(void) {
   struct timespec now;
@@ -66,11 +80,28 @@ static void* NextSymbol(const char* name) {
   return next;
 }
 
+static uint64_t Nanoseconds(struct timeval time) {
+  return (uint64_t)time.tv_sec * 1000000000u + (uint64_t)time.tv_usec * 1000u;
+}
+
+static void RecordUsage(void) {
+  struct rusage usage;
+  if (usageEventCount == kMaxUsageEvents || eventCount == kMaxEvents ||
+      getrusage(RUSAGE_SELF, &usage) != 0)
+    return;
+  usageEvents[usageEventCount] = (struct UsageEvent){Nanoseconds(usage.ru_utime),
+                                                     Nanoseconds(usage.ru_stime), usage.ru_minflt};
+  eventTexts[eventCount] = (uint32_t)usageEventCount++;
+  Record(kUsage);
+}
+
 __attribute__((constructor)) static void CounterStart(void) { Record(kStart); }
 
 __attribute__((destructor)) static void CounterWrite(void) {
   const char* path = getenv("VELMORA_SWAP_LOG");
-  if (!path || !*path) return;
+  // Wine: every process of the prefix (wineserver, services, explorer) inherits the library;
+  // only the one that showed something writes the log, which the others would write over.
+  if (!path || !*path || eventCount == 1) return;
   FILE* out = fopen(path, "w");
   if (!out) {
     fprintf(stderr, "swap_counter: cannot write %s\n", path);
@@ -80,6 +111,10 @@ __attribute__((destructor)) static void CounterWrite(void) {
     const unsigned long long stamp = (unsigned long long)eventStamps[i];
     if (eventKinds[i] == kKey) {
       fprintf(out, "key %llu %u\n", stamp, (unsigned)eventTexts[i]);
+    } else if (eventKinds[i] == kUsage) {
+      const struct UsageEvent* usage = &usageEvents[eventTexts[i]];
+      fprintf(out, "usage %llu %llu %llu %ld\n", stamp, (unsigned long long)usage->userNs,
+              (unsigned long long)usage->systemNs, usage->minorFaults);
     } else if (eventKinds[i] == kText) {
       const struct TextEvent* text = &textEvents[eventTexts[i]];
       fprintf(out, "text %u %llu %s\n", text->slot, stamp, text->text);
@@ -89,11 +124,8 @@ __attribute__((destructor)) static void CounterWrite(void) {
   }
   struct rusage usage;
   if (getrusage(RUSAGE_SELF, &usage) == 0)
-    fprintf(out, "cpu %llu %llu\n",
-            (unsigned long long)usage.ru_utime.tv_sec * 1000000000u +
-                (unsigned long long)usage.ru_utime.tv_usec * 1000u,
-            (unsigned long long)usage.ru_stime.tv_sec * 1000000000u +
-                (unsigned long long)usage.ru_stime.tv_usec * 1000u);
+    fprintf(out, "cpu %llu %llu\nrss %ld\n", (unsigned long long)Nanoseconds(usage.ru_utime),
+            (unsigned long long)Nanoseconds(usage.ru_stime), usage.ru_maxrss);
   if (eventsDropped) fprintf(out, "dropped %zu\n", eventsDropped);
   fclose(out);
 }
@@ -125,12 +157,55 @@ int SDL_PollEvent(SDL_Event* event) {
   return got;
 }
 
+static void RecordSwap(void) {
+  Record(kSwap);
+  callsSinceSwap = 0;
+  if (++swapsSinceUsage == kUsageEvery) {
+    swapsSinceUsage = 0;
+    RecordUsage();
+  }
+}
+
+static int inSdlSwap;  // SDL_GL_SwapWindow calls glXSwapBuffers: one frame, counted once
+
 void SDL_GL_SwapWindow(SDL_Window* window) {
   static void (*next)(SDL_Window*);
   if (!next) next = (void (*)(SDL_Window*))NextSymbol("SDL_GL_SwapWindow");
+  inSdlSwap = 1;
   next(window);
-  Record(kSwap);
-  callsSinceSwap = 0;
+  inSdlSwap = 0;
+  RecordSwap();
+}
+
+// Wine: a Windows program's frames reach X through glXSwapBuffers, which Wine's X11 driver
+// asks of glXGetProcAddressARB, found with dlsym in the libGL it opened, past any LD_PRELOAD
+// library; so dlsym hands out a glXGetProcAddressARB that hands out the counting glXSwapBuffers.
+typedef struct _XDisplay Display;
+typedef unsigned long GLXDrawable;
+typedef void (*GlxFunction)(void);
+static void (*glxSwapBuffers)(Display*, GLXDrawable);
+static GlxFunction (*glxGetProcAddress)(const unsigned char*);
+
+static void CountingGlxSwapBuffers(Display* display, GLXDrawable drawable) {
+  glxSwapBuffers(display, drawable);
+  if (!inSdlSwap) RecordSwap();
+}
+
+static GlxFunction CountingGlxGetProcAddress(const unsigned char* name) {
+  GlxFunction found = glxGetProcAddress(name);
+  if (!found || strcmp((const char*)name, "glXSwapBuffers") != 0) return found;
+  glxSwapBuffers = (void (*)(Display*, GLXDrawable))found;
+  return (GlxFunction)CountingGlxSwapBuffers;
+}
+
+void* dlsym(void* handle, const char* name) {
+  static void* (*next)(void*, const char*);
+  if (!next) next = (void* (*)(void*, const char*))dlvsym(RTLD_NEXT, "dlsym", "GLIBC_2.34");
+  if (!next) next = (void* (*)(void*, const char*))dlvsym(RTLD_NEXT, "dlsym", "GLIBC_2.2.5");
+  void* found = next(handle, name);
+  if (!found || strcmp(name, "glXGetProcAddressARB") != 0) return found;
+  glxGetProcAddress = (GlxFunction(*)(const unsigned char*))found;
+  return (void*)CountingGlxGetProcAddress;
 }
 
 // Texts of up to kTextBytes - 1 printable bytes are logged; longer ones are cut there.

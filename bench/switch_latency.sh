@@ -8,7 +8,8 @@
 # every window it makes and every frame it presents, so a switch is timed from the key press to
 # the first frame presented in the window made for it, and a start from the process's start to
 # its first frame (the demo's start question left out). Prints medians and ranges and the
-# demo / anchor ratios (goal: within 1.2 x).
+# demo / anchor ratios (goal: within 1.2 x; a verdict needs kVerdictSwitches switches each way and
+# kVerdictStarts starts, a briefer run prints the figures only).
 #
 #   bench/switch_latency.sh [SWITCHES-EACH-WAY (24)] [STARTS (5)]
 #
@@ -22,6 +23,8 @@ bin=${VELMORA_BENCH_BIN:-$root/build/linux/bin}
 switches=${1:-24}
 starts=${2:-5}
 readonly kGoal=1.2          # demo / anchor
+readonly kVerdictSwitches=12  # switches each way a switch time's verdict needs
+readonly kVerdictStarts=5     # starts each way a start-up time's verdict needs
 readonly kWait=20           # seconds a window may take to appear or a program to end
 readonly kSettle=0.5        # seconds between a window appearing and the next key
 readonly kF1Scancode=58     # SDL's scancode of F1, as the swap counter logs it
@@ -122,15 +125,17 @@ start_run() {
 
 # report SETTING: the lines of one setting, demo against anchor.
 report() {
-  local what demo anchor
+  local what demo anchor enough
   for what in to-full to-window start-full start-window; do
     demo=$(median <"$work/$1-demo-$what.ms")
     anchor=$(median <"$work/$1-anchor-$what.ms")
+    enough=$((switches >= kVerdictSwitches))
+    [[ $what == start-* ]] && enough=$((starts >= kVerdictStarts))
     printf '  %-12s demo %s\n  %-12s anchor %s\n' "$what" "$(summary "$work/$1-demo-$what.ms")" \
       "" "$(summary "$work/$1-anchor-$what.ms")"
-    awk -v d="$demo" -v a="$anchor" -v goal="$kGoal" 'BEGIN {
+    awk -v d="$demo" -v a="$anchor" -v goal="$kGoal" -v enough="$enough" 'BEGIN {
       printf "  %-12s demo / anchor = %.2f (goal <= %.1f: %s)\n", "", d / a, goal,
-             (d / a <= goal) ? "met" : "missed" }'
+             !enough ? "no verdict from a brief run" : (d / a <= goal) ? "met" : "missed" }'
   done
 }
 

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/sdl/sdl_allocator.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_options.h"
 
@@ -56,6 +57,7 @@ bool OpenVideo(const char* programName) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  SetUpAllocator();
   int optionsExitCode = 0;
   if (AnswerOptions(argc, argv, &optionsExitCode)) return optionsExitCode;
   if (!OpenVideo(argv[0])) return 1;
