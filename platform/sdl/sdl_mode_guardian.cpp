@@ -69,24 +69,42 @@ void SetScreenSize(Display* display, int width, int height, const SavedModes& sa
                    saved.heightMm);
 }
 
+// True when the screen or a recorded CRTC shows something other than the record.
+bool ModesDiffer(Display* display, XRRScreenResources* resources, const SavedModes& saved) {
+  const int screen = DefaultScreen(display);
+  bool differ = DisplayWidth(display, screen) != saved.width ||
+                DisplayHeight(display, screen) != saved.height;
+  for (int i = 0; !differ && i < saved.crtcCount; ++i) {
+    const SavedCrtc& c = saved.crtcs[i];
+    XRRCrtcInfo* info = XRRGetCrtcInfo(display, resources, c.crtc);
+    differ = info == nullptr || info->mode != c.mode || info->x != c.x || info->y != c.y;
+    if (info != nullptr) XRRFreeCrtcInfo(info);
+  }
+  return differ;
+}
+
 // Shows each CRTC as recorded on a screen of the recorded size. The screen is made large enough
 // for both the present and the recorded modes first, as X requires of every CRTC at each step.
-// A CRTC or mode gone since is an X error, passed over.
-void RestoreModes(const SavedModes& saved) {
+// A CRTC or mode gone since is an X error, passed over. True when something was put back.
+bool RestoreModes(const SavedModes& saved) {
   Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) return;  // the X server has gone, and the mode with it
+  if (display == nullptr) return false;  // the X server has gone, and the mode with it
   XSetErrorHandler(PassOverXError);
-  SetScreenSize(display, std::max(saved.width, DisplayWidth(display, DefaultScreen(display))),
-                std::max(saved.height, DisplayHeight(display, DefaultScreen(display))), saved);
   XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
-  for (int i = 0; resources != nullptr && i < saved.crtcCount; ++i) {
-    const SavedCrtc& c = saved.crtcs[i];
-    XRRSetCrtcConfig(display, resources, c.crtc, CurrentTime, c.x, c.y, c.mode, c.rotation,
-                     const_cast<RROutput*>(c.outputs), c.outputCount);
+  const bool differ = resources != nullptr && ModesDiffer(display, resources, saved);
+  if (differ) {
+    SetScreenSize(display, std::max(saved.width, DisplayWidth(display, DefaultScreen(display))),
+                  std::max(saved.height, DisplayHeight(display, DefaultScreen(display))), saved);
+    for (int i = 0; i < saved.crtcCount; ++i) {
+      const SavedCrtc& c = saved.crtcs[i];
+      XRRSetCrtcConfig(display, resources, c.crtc, CurrentTime, c.x, c.y, c.mode, c.rotation,
+                       const_cast<RROutput*>(c.outputs), c.outputCount);
+    }
+    SetScreenSize(display, saved.width, saved.height, saved);
   }
   if (resources != nullptr) XRRFreeScreenResources(resources);
-  SetScreenSize(display, saved.width, saved.height, saved);
   XCloseDisplay(display);
+  return differ;
 }
 
 // The guardian's whole life: the record, then one word or the end of the pipe.
@@ -96,9 +114,10 @@ void RestoreModes(const SavedModes& saved) {
   if (!ReadFully(fd, &saved, sizeof saved)) _exit(0);
   char word = 0;
   if (ReadFully(fd, &word, 1) && word == kRestored) _exit(0);
-  RestoreModes(saved);
-  fprintf(stderr, "%s: the display mode was put back after the program ended without it\n",
-          program_invocation_short_name);
+  if (RestoreModes(saved)) {
+    fprintf(stderr, "%s: the display mode was put back after the program ended without it\n",
+            program_invocation_short_name);
+  }
   _exit(0);
 }
 
