@@ -7,6 +7,7 @@
 #include <X11/extensions/Xrandr.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdio.h>
@@ -44,6 +45,8 @@ struct SavedModes {
   int crtcCount;
   SavedCrtc crtcs[kMaxCrtcs];
 };
+// Written at once, whole: a pipe takes that much without waiting for its reader.
+static_assert(sizeof(SavedModes) <= PIPE_BUF, "the record must fit in one pipe write");
 
 pid_t guardian = 0;     // the running guardian, 0 while none is
 int guardianPipe = -1;  // the writing end, in the program
@@ -171,24 +174,35 @@ bool SaveModes(SavedModes* saved) {
   return saved->crtcCount > 0;
 }
 
-// This executable again, as the guardian: the pipe's reading end as fd 3, standard error kept,
-// nothing else of the program's (its X connection, the GL driver's files) and a session of its
-// own, so that a signal to the program's process group leaves it be. posix_spawn runs no fork
-// handlers, so the box helpers' set-up (sdl_signals.cpp) does not touch it.
-bool SpawnGuardian(int readEnd) {
+// The program's environment and the variable that makes the guardian of the new process.
+std::vector<char*> GuardianEnvironment(char* variable, size_t size) {
   std::vector<char*> environment;
   for (char** e = environ; *e != nullptr; ++e) environment.push_back(*e);
-  char variable[64];
-  snprintf(variable, sizeof variable, "%s=%d", kGuardianVariable, kGuardianFd);
+  snprintf(variable, size, "%s=%d", kGuardianVariable, kGuardianFd);
   environment.push_back(variable);
   environment.push_back(nullptr);
+  return environment;
+}
+
+// The guardian's files: the pipe's reading end as fd 3, standard error kept, standard input
+// and output on /dev/null, nothing else of the program's (its X connection, the GL driver's).
+void ArrangeGuardianFiles(posix_spawn_file_actions_t* actions, int readEnd) {
+  posix_spawn_file_actions_init(actions);
+  posix_spawn_file_actions_addopen(actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(actions, readEnd, kGuardianFd);
+  posix_spawn_file_actions_addclosefrom_np(actions, kGuardianFd + 1);
+}
+
+// This executable again, as the guardian, in a session of its own, so that a signal to the
+// program's process group leaves it be. posix_spawn runs no fork handlers, so the box helpers'
+// set-up (sdl_signals.cpp) does not touch it.
+bool SpawnGuardian(int readEnd) {
+  char variable[64];
+  std::vector<char*> environment = GuardianEnvironment(variable, sizeof variable);
   char* arguments[] = {program_invocation_name, nullptr};
   posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, readEnd, kGuardianFd);
-  posix_spawn_file_actions_addclosefrom_np(&actions, kGuardianFd + 1);
+  ArrangeGuardianFiles(&actions, readEnd);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
@@ -200,26 +214,37 @@ bool SpawnGuardian(int readEnd) {
   return spawned;
 }
 
+// A pipe whose reading end is above fd 3 (so that dup2 in the guardian makes a copy without
+// close-on-exec); both ends close on exec, so programs the program starts hold neither.
+bool OpenGuardianPipe(int* readEnd, int* writeEnd) {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return false;
+  *readEnd = fcntl(ends[0], F_DUPFD_CLOEXEC, kGuardianFd + 1);
+  close(ends[0]);
+  *writeEnd = ends[1];
+  if (*readEnd >= 0) return true;
+  close(ends[1]);
+  return false;
+}
+
 }  // namespace
 
 bool GuardDisplayMode() {
   if (guardian != 0) return true;  // the first record is the desktop's
   if (OnWayland()) return false;   // SDL only scales its window there; no mode changes
   SavedModes saved;
-  int ends[2];
-  if (!SaveModes(&saved) || pipe2(ends, O_CLOEXEC) != 0) return false;
-  // Above fd 3, so that dup2 in the guardian makes a copy without close-on-exec.
-  const int readEnd = fcntl(ends[0], F_DUPFD_CLOEXEC, kGuardianFd + 1);
-  close(ends[0]);
-  const bool spawned = readEnd >= 0 && SpawnGuardian(readEnd);
-  if (readEnd >= 0) close(readEnd);
-  if (!spawned || write(ends[1], &saved, sizeof saved) != static_cast<ssize_t>(sizeof saved)) {
-    close(ends[1]);
-    ReleaseModeGuardian();
-    return false;
+  int readEnd = -1, writeEnd = -1;
+  if (!SaveModes(&saved) || !OpenGuardianPipe(&readEnd, &writeEnd)) return false;
+  const bool spawned = SpawnGuardian(readEnd);
+  close(readEnd);
+  guardianPipe = writeEnd;
+  if (spawned && write(writeEnd, &saved, sizeof saved) == static_cast<ssize_t>(sizeof saved)) {
+    return true;
   }
-  guardianPipe = ends[1];
-  return true;
+  close(writeEnd);  // a guardian with no record ends at once
+  guardianPipe = -1;
+  ReleaseModeGuardian();
+  return false;
 }
 
 void ReleaseModeGuardian() {
