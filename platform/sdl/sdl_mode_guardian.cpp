@@ -7,6 +7,7 @@
 #include <X11/extensions/Xrandr.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdio.h>
@@ -44,6 +45,8 @@ struct SavedModes {
   int crtcCount;
   SavedCrtc crtcs[kMaxCrtcs];
 };
+// Written at once, whole: a pipe takes that much without waiting for its reader.
+static_assert(sizeof(SavedModes) <= PIPE_BUF, "the record must fit in one pipe write");
 
 pid_t guardian = 0;     // the running guardian, 0 while none is
 int guardianPipe = -1;  // the writing end, in the program
@@ -69,24 +72,42 @@ void SetScreenSize(Display* display, int width, int height, const SavedModes& sa
                    saved.heightMm);
 }
 
+// True when the screen or a recorded CRTC shows something other than the record.
+bool ModesDiffer(Display* display, XRRScreenResources* resources, const SavedModes& saved) {
+  const int screen = DefaultScreen(display);
+  bool differ = DisplayWidth(display, screen) != saved.width ||
+                DisplayHeight(display, screen) != saved.height;
+  for (int i = 0; !differ && i < saved.crtcCount; ++i) {
+    const SavedCrtc& c = saved.crtcs[i];
+    XRRCrtcInfo* info = XRRGetCrtcInfo(display, resources, c.crtc);
+    differ = info == nullptr || info->mode != c.mode || info->x != c.x || info->y != c.y;
+    if (info != nullptr) XRRFreeCrtcInfo(info);
+  }
+  return differ;
+}
+
 // Shows each CRTC as recorded on a screen of the recorded size. The screen is made large enough
 // for both the present and the recorded modes first, as X requires of every CRTC at each step.
-// A CRTC or mode gone since is an X error, passed over.
-void RestoreModes(const SavedModes& saved) {
+// A CRTC or mode gone since is an X error, passed over. True when something was put back.
+bool RestoreModes(const SavedModes& saved) {
   Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) return;  // the X server has gone, and the mode with it
+  if (display == nullptr) return false;  // the X server has gone, and the mode with it
   XSetErrorHandler(PassOverXError);
-  SetScreenSize(display, std::max(saved.width, DisplayWidth(display, DefaultScreen(display))),
-                std::max(saved.height, DisplayHeight(display, DefaultScreen(display))), saved);
   XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
-  for (int i = 0; resources != nullptr && i < saved.crtcCount; ++i) {
-    const SavedCrtc& c = saved.crtcs[i];
-    XRRSetCrtcConfig(display, resources, c.crtc, CurrentTime, c.x, c.y, c.mode, c.rotation,
-                     const_cast<RROutput*>(c.outputs), c.outputCount);
+  const bool differ = resources != nullptr && ModesDiffer(display, resources, saved);
+  if (differ) {
+    SetScreenSize(display, std::max(saved.width, DisplayWidth(display, DefaultScreen(display))),
+                  std::max(saved.height, DisplayHeight(display, DefaultScreen(display))), saved);
+    for (int i = 0; i < saved.crtcCount; ++i) {
+      const SavedCrtc& c = saved.crtcs[i];
+      XRRSetCrtcConfig(display, resources, c.crtc, CurrentTime, c.x, c.y, c.mode, c.rotation,
+                       const_cast<RROutput*>(c.outputs), c.outputCount);
+    }
+    SetScreenSize(display, saved.width, saved.height, saved);
   }
   if (resources != nullptr) XRRFreeScreenResources(resources);
-  SetScreenSize(display, saved.width, saved.height, saved);
   XCloseDisplay(display);
+  return differ;
 }
 
 // The guardian's whole life: the record, then one word or the end of the pipe.
@@ -96,9 +117,10 @@ void RestoreModes(const SavedModes& saved) {
   if (!ReadFully(fd, &saved, sizeof saved)) _exit(0);
   char word = 0;
   if (ReadFully(fd, &word, 1) && word == kRestored) _exit(0);
-  RestoreModes(saved);
-  fprintf(stderr, "%s: the display mode was put back after the program ended without it\n",
-          program_invocation_short_name);
+  if (RestoreModes(saved)) {
+    fprintf(stderr, "%s: the display mode was put back after the program ended without it\n",
+            program_invocation_short_name);
+  }
   _exit(0);
 }
 
@@ -152,24 +174,35 @@ bool SaveModes(SavedModes* saved) {
   return saved->crtcCount > 0;
 }
 
-// This executable again, as the guardian: the pipe's reading end as fd 3, standard error kept,
-// nothing else of the program's (its X connection, the GL driver's files) and a session of its
-// own, so that a signal to the program's process group leaves it be. posix_spawn runs no fork
-// handlers, so the box helpers' set-up (sdl_signals.cpp) does not touch it.
-bool SpawnGuardian(int readEnd) {
+// The program's environment and the variable that makes the guardian of the new process.
+std::vector<char*> GuardianEnvironment(char* variable, size_t size) {
   std::vector<char*> environment;
   for (char** e = environ; *e != nullptr; ++e) environment.push_back(*e);
-  char variable[64];
-  snprintf(variable, sizeof variable, "%s=%d", kGuardianVariable, kGuardianFd);
+  snprintf(variable, size, "%s=%d", kGuardianVariable, kGuardianFd);
   environment.push_back(variable);
   environment.push_back(nullptr);
+  return environment;
+}
+
+// The guardian's files: the pipe's reading end as fd 3, standard error kept, standard input
+// and output on /dev/null, nothing else of the program's (its X connection, the GL driver's).
+void ArrangeGuardianFiles(posix_spawn_file_actions_t* actions, int readEnd) {
+  posix_spawn_file_actions_init(actions);
+  posix_spawn_file_actions_addopen(actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(actions, readEnd, kGuardianFd);
+  posix_spawn_file_actions_addclosefrom_np(actions, kGuardianFd + 1);
+}
+
+// This executable again, as the guardian, in a session of its own, so that a signal to the
+// program's process group leaves it be. posix_spawn runs no fork handlers, so the box helpers'
+// set-up (sdl_signals.cpp) does not touch it.
+bool SpawnGuardian(int readEnd) {
+  char variable[64];
+  std::vector<char*> environment = GuardianEnvironment(variable, sizeof variable);
   char* arguments[] = {program_invocation_name, nullptr};
   posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, readEnd, kGuardianFd);
-  posix_spawn_file_actions_addclosefrom_np(&actions, kGuardianFd + 1);
+  ArrangeGuardianFiles(&actions, readEnd);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
@@ -181,26 +214,37 @@ bool SpawnGuardian(int readEnd) {
   return spawned;
 }
 
+// A pipe whose reading end is above fd 3 (so that dup2 in the guardian makes a copy without
+// close-on-exec); both ends close on exec, so programs the program starts hold neither.
+bool OpenGuardianPipe(int* readEnd, int* writeEnd) {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return false;
+  *readEnd = fcntl(ends[0], F_DUPFD_CLOEXEC, kGuardianFd + 1);
+  close(ends[0]);
+  *writeEnd = ends[1];
+  if (*readEnd >= 0) return true;
+  close(ends[1]);
+  return false;
+}
+
 }  // namespace
 
 bool GuardDisplayMode() {
   if (guardian != 0) return true;  // the first record is the desktop's
   if (OnWayland()) return false;   // SDL only scales its window there; no mode changes
   SavedModes saved;
-  int ends[2];
-  if (!SaveModes(&saved) || pipe2(ends, O_CLOEXEC) != 0) return false;
-  // Above fd 3, so that dup2 in the guardian makes a copy without close-on-exec.
-  const int readEnd = fcntl(ends[0], F_DUPFD_CLOEXEC, kGuardianFd + 1);
-  close(ends[0]);
-  const bool spawned = readEnd >= 0 && SpawnGuardian(readEnd);
-  if (readEnd >= 0) close(readEnd);
-  if (!spawned || write(ends[1], &saved, sizeof saved) != static_cast<ssize_t>(sizeof saved)) {
-    close(ends[1]);
-    ReleaseModeGuardian();
-    return false;
+  int readEnd = -1, writeEnd = -1;
+  if (!SaveModes(&saved) || !OpenGuardianPipe(&readEnd, &writeEnd)) return false;
+  const bool spawned = SpawnGuardian(readEnd);
+  close(readEnd);
+  guardianPipe = writeEnd;
+  if (spawned && write(writeEnd, &saved, sizeof saved) == static_cast<ssize_t>(sizeof saved)) {
+    return true;
   }
-  guardianPipe = ends[1];
-  return true;
+  close(writeEnd);  // a guardian with no record ends at once
+  guardianPipe = -1;
+  ReleaseModeGuardian();
+  return false;
 }
 
 void ReleaseModeGuardian() {

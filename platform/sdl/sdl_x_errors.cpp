@@ -41,21 +41,23 @@ const char* ValueLabel(int code) {
   return "Resource id in failed request";
 }
 
-// The request's major code and name ("42 (X_SetInputFocus)"), and for an extension's request
-// its minor code and name as well.
-void WriteRequestLines(FILE* out, Display* display, const XErrorEvent& error) {
+constexpr char kMajorLine[] = "  Major opcode of failed request:  %d (%s)\n";
+
+// A core request's code and name, as Xlib's error database gives it ("42 (X_SetInputFocus)").
+void WriteCoreRequest(FILE* out, Display* display, const XErrorEvent& error) {
   char key[kTextSize], name[kTextSize];
-  const char* major = name;
-  if (error.request_code < kFirstExtensionCode) {
-    snprintf(key, sizeof key, "%d", error.request_code);
-    XGetErrorDatabaseText(display, "XRequest", key, "", name, sizeof name);
-  } else {
-    major = XExtensionName(display, error.request_code);
-    if (major == nullptr) major = "unknown";
-  }
-  fprintf(out, "  Major opcode of failed request:  %d (%s)\n", error.request_code, major);
-  if (error.request_code < kFirstExtensionCode) return;
-  snprintf(key, sizeof key, "%.200s.%d", major, error.minor_code);
+  snprintf(key, sizeof key, "%d", error.request_code);
+  XGetErrorDatabaseText(display, "XRequest", key, "", name, sizeof name);
+  fprintf(out, kMajorLine, error.request_code, name);
+}
+
+// An extension's request: its major code and the extension's name, its minor code and name.
+void WriteExtensionRequest(FILE* out, Display* display, const XErrorEvent& error) {
+  const char* extension = XExtensionName(display, error.request_code);
+  if (extension == nullptr) extension = "unknown";
+  fprintf(out, kMajorLine, error.request_code, extension);
+  char key[kTextSize], name[kTextSize];
+  snprintf(key, sizeof key, "%.200s.%d", extension, error.minor_code);
   XGetErrorDatabaseText(display, "XRequest", key, "", name, sizeof name);
   fprintf(out, "  Minor opcode of failed request:  %d (%s)\n", error.minor_code, name);
 }
@@ -63,8 +65,8 @@ void WriteRequestLines(FILE* out, Display* display, const XErrorEvent& error) {
 // SDL: SDL's own handler restores the display mode from here, calling Xlib with the display
 // lock Xlib holds, and deadlocks; the guardian restores the mode instead (sdl_mode_guardian.cpp).
 // Returning after the program's own drawable has gone lets the GL stack go on with sizes it never
-// got, and Mesa's rasteriser crashes; so the process ends here. The handler stays SDL's
-// replacement while SDL's own calls Xlib (2.26.5's does).
+// got, and Mesa's rasteriser crashes; so the process ends here. Lasts while SDL's own handler
+// calls Xlib (2.26.5's does).
 int OnXError(Display* display, XErrorEvent* error) {
   WriteXError(stderr, display, *error);
   if (XErrorEndsProgram(display, *error)) _exit(kFaultExitCode);
@@ -91,7 +93,11 @@ void WriteXError(FILE* out, Display* display, const XErrorEvent& error) {
   char text[kTextSize];
   XGetErrorText(display, error.error_code, text, sizeof text);
   fprintf(out, "X Error of failed request:  %s\n", text);
-  WriteRequestLines(out, display, error);
+  if (error.request_code < kFirstExtensionCode) {
+    WriteCoreRequest(out, display, error);
+  } else {
+    WriteExtensionRequest(out, display, error);
+  }
   fprintf(out, "  %s:  0x%lx\n", ValueLabel(error.error_code), error.resourceid);
   fprintf(out, "  Serial number of failed request:  %lu\n", error.serial);
   fflush(out);

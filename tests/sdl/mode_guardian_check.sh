@@ -89,8 +89,8 @@ EOF
   return 1
 }
 
-# The CRTC's mode, as xrandr marks it (the screen's size may differ).
-mode() { x_call "$DISPLAY" xrandr 2>/dev/null | awk '/\*/ {print $1; exit}'; }
+# The screen's size, which follows the mode of its one output here.
+mode() { screen_size "$DISPLAY"; }
 mode_is() { [ "$(mode)" = "$1" ]; }
 
 report() {  # NAME [WHY]: one line; a reason makes it a failure
@@ -142,7 +142,8 @@ check() {
   fi
   stop_program "$app_pid"
   app_pid=
-  x_call "$DISPLAY" xrandr -s "$kDesktop" 2>/dev/null
+  # A failed check may leave the mode changed; the next starts from the desktop's again.
+  command -v xrandr >/dev/null && x_call "$DISPLAY" xrandr -s "$kDesktop" 2>/dev/null
 }
 
 sigkill() { kill -KILL "$app_pid"; }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <signal.h>
+#include <stdio.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <map>
@@ -25,11 +27,23 @@ std::map<int, std::string> OpenFilesOf(int pid) {
   return files;
 }
 
-// Whether the guardian has set itself up: its environment read and its files arranged.
-bool ShowsPipeAsFd3(int pid) {
-  const auto files = OpenFilesOf(pid);
-  const auto fd3 = files.find(3);
-  return fd3 != files.end() && fd3->second.rfind("pipe:", 0) == 0;
+// Whether the guardian has set itself up and waits: blocked in read() on fd 3, its pipe.
+bool WaitsOnItsPipe(int pid) {
+  char line[64] = {};
+  FILE* file = fopen(("/proc/" + std::to_string(pid) + "/syscall").c_str(), "r");
+  if (file == nullptr) return false;
+  const bool read = fgets(line, sizeof line, file) != nullptr;
+  fclose(file);
+  return read && strncmp(line, "0 0x3 ", 6) == 0;  // read(3, ...)
+}
+
+// Polls, within a bound, for the guardian to wait on its pipe.
+bool AwaitWaitingOnPipe(int pid) {
+  constexpr int kWaitMs = 5000;
+  for (Uint32 start = SDL_GetTicks(); SDL_GetTicks() - start < kWaitMs; SDL_Delay(5)) {
+    if (WaitsOnItsPipe(pid)) return true;
+  }
+  return false;
 }
 
 TEST_F(SdlBackendTest, GuardianHoldsOnlyItsPipeAndEndsWhenReleased) {
@@ -38,12 +52,15 @@ TEST_F(SdlBackendTest, GuardianHoldsOnlyItsPipeAndEndsWhenReleased) {
   ASSERT_GT(pid, 0);
   EXPECT_TRUE(GuardDisplayMode()) << "a second change keeps the first guardian";
   EXPECT_EQ(ModeGuardianProcess(), pid);
-  // posix_spawn has returned once the guardian runs this executable; its files are set by then.
-  ASSERT_TRUE(ShowsPipeAsFd3(pid));
+  // The loader has opened and closed the libraries by then.
+  ASSERT_TRUE(AwaitWaitingOnPipe(pid)) << "not waiting on its pipe";
   const auto files = OpenFilesOf(pid);
-  EXPECT_EQ(files.size(), 4u) << "standard input, output and error, and the pipe";
+  std::string listed;
+  for (const auto& file : files) listed += std::to_string(file.first) + " " + file.second + "\n";
+  EXPECT_EQ(files.size(), 4u) << "standard input, output and error, and the pipe:\n" << listed;
   EXPECT_EQ(files.at(0), "/dev/null");
   EXPECT_EQ(files.at(1), "/dev/null");
+  EXPECT_EQ(files.at(3).rfind("pipe:", 0), 0u) << files.at(3);
   for (const auto& file : files) {
     EXPECT_EQ(file.second.rfind("socket:", 0), std::string::npos)
         << "an X connection, fd " << file.first;

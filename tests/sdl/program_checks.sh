@@ -139,15 +139,29 @@ no_display() {
   report "$name"
 }
 
+# title_gone TITLE: no mapped window has that title.
+title_gone() { ! find_window "$DISPLAY" "$1" >/dev/null; }
+
+# press_while_shown TITLE KEY: presses KEY on the box of that title until it goes (a press the
+# moment X maps a box may be missed). SDL's next box may take the same window id, so the
+# title is what is watched.
+press_while_shown() {
+  local id deadline=$((SECONDS + kAppearWait))
+  while id=$(find_window "$DISPLAY" "$1"); do
+    [ "$SECONDS" -ge "$deadline" ] && return 1
+    hold_key "$DISPLAY" "$id" "$2"
+    poll "$kBoxRetry" title_gone "$1"
+  done
+}
+
 # no_gl NAME: with the OpenGL library not loadable, No to the start question brings the
 # program's "ERROR" box; answered, the program ends with 1, SDL's reason on standard error.
 no_gl() {
-  local name=$1 box
+  local name=$1
   if ! start_xvfb "$kScreen"; then report "$name" "no X server came up"; return; fi
   launch_program SDL_OPENGL_LIBRARY=/nonexistent/libGL.so.1
-  box=$(await_box "Start FullScreen?") &&
-    box=$(answer_until "$DISPLAY" "$box" Escape ERROR "$kAppearWait") &&
-    { hold_key "$DISPLAY" "$box" Return; poll 2 window_gone "$DISPLAY" "$box" || hold_key "$DISPLAY" "$box" Return; }
+  await_box "Start FullScreen?" >/dev/null && press_while_shown "Start FullScreen?" Escape &&
+    await_box ERROR >/dev/null && press_while_shown ERROR Return
   if ! await_end; then report "$name" "$status"
   elif [ "$status" != 1 ]; then report "$name" "exit code $status, not 1"
   elif ! grep -q "cannot load the OpenGL library (libGL.so.1): Failed loading" "$log"; then
