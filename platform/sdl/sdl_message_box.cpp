@@ -1,6 +1,7 @@
 // Linux backend: MessageBoxW over SDL's message box. OK or Yes and No buttons,
 // Return choosing OK or Yes and Escape choosing OK or No; the UTF-16 caption
 // and text are shown as UTF-8. A box that cannot be shown answers 0, as on Windows.
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -118,10 +119,10 @@ int ShowBox(const std::string& caption, const std::string& text, UINT type) {
   int answer = 0;
   std::string failures;
   if (!ShowWithTries(box, &answer, &failures)) {
-    // The question is not lost: its words go where a user of a terminal sees them.
+    // Why, where a user of a terminal sees it; the program writes the box's own words after.
     const std::string cause = BoxFailureCause();
-    fprintf(stderr, "%s: %s (no message box: SDL: %s%s%s)\n", caption.c_str(), text.c_str(),
-            failures.c_str(), cause.empty() ? "" : "; ", cause.c_str());
+    fprintf(stderr, "%s: no message box for \"%s\": SDL: %s%s%s\n", program_invocation_name,
+            caption.c_str(), failures.c_str(), cause.empty() ? "" : "; ", cause.c_str());
     return kBoxFailed;
   }
   // SDL answers -1 when the box is closed without a button; Windows closes it with Escape's.

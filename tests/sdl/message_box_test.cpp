@@ -107,7 +107,7 @@ TEST_F(SdlBackendTest, WideMessageBoxAnswersAndShowsItsCaption) {
 }
 
 // SDL's box opens a display of its own from DISPLAY; one that leads nowhere makes it fail.
-TEST_F(SdlBackendTest, BoxThatCannotBeShownAnswersZeroAndWritesItsWords) {
+TEST_F(SdlBackendTest, BoxThatCannotBeShownAnswersZeroAndSaysWhy) {
   const std::string display = getenv("DISPLAY") != nullptr ? getenv("DISPLAY") : "";
   setenv("DISPLAY", ":nowhere", 1);
   testing::internal::CaptureStderr();
@@ -115,8 +115,7 @@ TEST_F(SdlBackendTest, BoxThatCannotBeShownAnswersZeroAndWritesItsWords) {
   const std::string written = testing::internal::GetCapturedStderr();
   setenv("DISPLAY", display.c_str(), 1);
   EXPECT_EQ(answer, 0) << "Windows' answer for a box it could not show";
-  EXPECT_NE(written.find("Chyba \xC4\x8D."), std::string::npos) << written;
-  EXPECT_NE(written.find("\xC4\x8C\xC3\xADtanie"), std::string::npos) << written;
+  EXPECT_NE(written.find("no message box for \"Chyba \xC4\x8D.\""), std::string::npos) << written;
   EXPECT_NE(written.find("the X server of DISPLAY :nowhere does not answer"), std::string::npos)
       << "the cause beside SDL's reason: " << written;
 }
