@@ -29,7 +29,6 @@ if [ "$(id -u)" != 0 ] || ! [ -e /usr/lib/xorg/modules/drivers/dummy_drv.so ]; t
 fi
 
 work=$(mktemp -d /tmp/velmora-guardian.XXXXXX)
-server_pid=
 app_pid=
 window=
 why=
@@ -39,59 +38,15 @@ failed=0
 
 cleanup() {
   stop_program "$app_pid"
-  stop_program "$server_pid"
+  x_session_end
   rm -rf "$work"
 }
 trap cleanup EXIT
 trap 'exit 2' INT TERM
 
-# start_xorg: a dummy-driver Xorg on the first free display of the range; sets DISPLAY.
-start_xorg() {
-  local first last n
-  read -r first last <<<"${XVFB_DISPLAYS:-61 69}"
-  cat >"$work/xorg.conf" <<'EOF'
-Section "Device"
-  Identifier "dummy"
-  Driver "dummy"
-  VideoRam 64000
-EndSection
-Section "Monitor"
-  Identifier "monitor"
-  HorizSync 5.0-1000.0
-  VertRefresh 5.0-200.0
-  Modeline "1920x1080" 148.50 1920 2008 2052 2200 1080 1084 1089 1125 +hsync +vsync
-  Modeline "1024x768" 65.00 1024 1048 1184 1344 768 771 777 806 -hsync -vsync
-  Modeline "800x600" 40.00 800 840 968 1056 600 601 605 628 +hsync +vsync
-EndSection
-Section "Screen"
-  Identifier "screen"
-  Device "dummy"
-  Monitor "monitor"
-  DefaultDepth 24
-  SubSection "Display"
-    Depth 24
-    Modes "1920x1080" "1024x768" "800x600"
-    Virtual 1920 1080
-  EndSubSection
-EndSection
-EOF
-  for n in $(seq "$first" "$last"); do
-    display_free "$n" || continue
-    Xorg ":$n" -config "$work/xorg.conf" -noreset -nolisten tcp -logfile "$work/xorg.log" \
-      >/dev/null 2>&1 &
-    server_pid=$!
-    if poll "$kServerWait" server_up ":$n" "$server_pid"; then
-      export DISPLAY=":$n"
-      return 0
-    fi
-    stop_program "$server_pid"
-  done
-  return 1
-}
-
-# The screen's size, which follows the mode of its one output here.
-mode() { screen_size "$DISPLAY"; }
-mode_is() { [ "$(mode)" = "$1" ]; }
+# The mode the screen's output shows, and whether it is SIZE.
+mode() { display_mode "$DISPLAY"; }
+at_mode() { mode_is "$DISPLAY" "$1"; }
 
 report() {  # NAME [WHY]: one line; a reason makes it a failure
   if [ $# -eq 1 ]; then
@@ -115,7 +70,7 @@ start_fullscreen() {
   why="no window within ${kAppearWait}s of answering Yes"
   window=$(answer_until "$DISPLAY" "$box" Return Velmora "$kAppearWait") || return 1
   why="the mode is $(mode), not $kFullscreen"
-  poll "$kEndWait" mode_is "$kFullscreen" || return 1
+  poll "$kEndWait" at_mode "$kFullscreen" || return 1
   why="no guardian"
   guardian_pid=$(pgrep -P "$app_pid") || return 1
 }
@@ -132,7 +87,7 @@ check() {
       report "$name" "still running after ${kEndWait}s"
     elif [ "$code" != any ] && [ "$x_session_code" != "$code" ]; then
       report "$name" "exit code $x_session_code, not $code"
-    elif ! poll "$kEndWait" mode_is "$kDesktop"; then
+    elif ! poll "$kEndWait" at_mode "$kDesktop"; then
       report "$name" "the screen stayed at $(mode)"
     elif ! poll 2 ended "$guardian_pid"; then
       report "$name" "the guardian was left"
@@ -157,7 +112,7 @@ back_to_window() {
   framed=$(await_window "$DISPLAY" Velmora "$kAppearWait") && hold_key "$DISPLAY" "$framed" Escape
 }
 
-start_xorg || { echo "FAIL: no Xorg server came up"; cat "$work/xorg.log"; exit 1; }
+start_xorg || { echo "FAIL: no Xorg server came up"; exit 1; }
 check "SIGKILL while fullscreen" sigkill any
 check "two SIGTERMs at once while fullscreen" two_signals any
 check "X fault while fullscreen (window destroyed): exit 1" x_fault 1
