@@ -22,6 +22,10 @@ stage_next_display=
 stage_last_display=
 stage_first_failure=
 readonly kStagePoll=0.2  # seconds between looks at the running stages
+# The variables through which the scripts take their X displays: each is set to the stage's own
+# range (to "none" for a stage without displays, where starting a server fails).
+readonly kStageDisplayVariables=(XVFB_DISPLAYS VELMORA_E2E_DISPLAYS VELMORA_BENCH_DISPLAYS
+                                 VELMORA_SWITCH_DISPLAYS)
 
 # stages_begin FIRST LAST LOGS: the displays the stages share out and the folder for the logs.
 stages_begin() {
@@ -35,8 +39,8 @@ stages_begin() {
 }
 
 # stage NAME AFTER DISPLAYS SECONDS COMMAND...: declares a stage. AFTER is "-" or the names of
-# the stages it needs, comma-separated; DISPLAYS, how many X displays of its own it needs (its
-# XVFB_DISPLAYS and the scripts' other display ranges are set to them); SECONDS, its bound.
+# the stages it needs, comma-separated, each declared before it; DISPLAYS, how many X displays
+# of its own it needs (kStageDisplayVariables are set to them); SECONDS, its bound.
 # COMMAND is a command or function whose words hold no spaces.
 stage() {
   local range=none name
@@ -65,11 +69,10 @@ stage() {
 
 # stage_start I: runs stage I in the background on its displays, its output in its log.
 stage_start() {
-  local words
+  local words variable
   read -r -a words <<<"${stage_commands[$1]}"
   (
-    export XVFB_DISPLAYS=${stage_ranges[$1]} VELMORA_E2E_DISPLAYS=${stage_ranges[$1]}
-    export VELMORA_BENCH_DISPLAYS=${stage_ranges[$1]} VELMORA_SWITCH_DISPLAYS=${stage_ranges[$1]}
+    for variable in "${kStageDisplayVariables[@]}"; do export "$variable=${stage_ranges[$1]}"; done
     "${words[@]}"
   ) >"$stage_logs/$1.log" 2>&1 </dev/null &
   stage_pids[$1]=$!
