@@ -33,6 +33,14 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 2' INT TERM
 
+# niced NICENESS COMMAND...: runs COMMAND (a function too), and all it starts, at NICENESS. Work
+# whose pace does not matter (builds, prefixes, lint, fuzzing) gives way where cores are few to
+# the tests beside it, whose waits are bounded.
+niced() {
+  renice -n "$1" -p "$BASHPID" >/dev/null
+  "${@:2}"
+}
+
 build() {  # PRESET
   cmake --preset "$1" >/dev/null
   cmake --build --preset "$1" -j "$jobs"
@@ -93,15 +101,17 @@ switch_latency() { bash bench/switch_latency.sh 4 2; }
 
 read -r -a displays <<<"${VELMORA_TEST_DISPLAYS:-60 99}"
 stages_begin "${displays[0]:-}" "${displays[1]:-}" "$work"
+# The sanitizer build, off the way to the packages and the end-to-end runs, gives way to the
+# other builds too.
 #     name               needs                                        X  seconds  command
-stage lint               -                                            0  300      bash scripts/lint.sh
+stage lint               -                                            0  300      niced 10 bash scripts/lint.sh
 stage x-session          -                                            2  120      bash scripts/x_session_test.sh
-stage build-linux        -                                            0  900      build linux
-stage build-asan         -                                            0  900      build asan
-stage build-windows      -                                            0  900      build windows
-stage build-windows-x86  -                                            0  900      build windows-x86
-stage wine-prefix        -                                            0  300      wine_prefix 64
-stage wine32-prefix      -                                            0  300      wine_prefix 32
+stage build-linux        -                                            0  900      niced 10 build linux
+stage build-asan         -                                            0  900      niced 15 build asan
+stage build-windows      -                                            0  900      niced 10 build windows
+stage build-windows-x86  -                                            0  900      niced 10 build windows-x86
+stage wine-prefix        -                                            0  300      niced 10 wine_prefix 64
+stage wine32-prefix      -                                            0  300      niced 10 wine_prefix 32
 stage tests-linux        build-linux                                  3  300      native_tests linux
 stage tests-asan         build-asan                                   3  600      native_tests asan
 stage tests-windows      build-windows,wine-prefix                    0  300      wine_tests windows 64
@@ -109,7 +119,7 @@ stage tests-windows-x86  build-windows-x86,wine32-prefix              0  300    
 stage packages           build-linux,build-windows,build-windows-x86  0  120      packages
 stage e2e-bare           packages                                     6  600      end_to_end none
 stage e2e-openbox        packages                                     6  600      end_to_end openbox
-stage fuzz               build-asan                                   0  120      fuzz
+stage fuzz               build-asan                                   0  120      niced 10 fuzz
 stage benchmarks         build-linux                                  0  120      benchmarks
 stage frame-rate         build-linux                                  2  300      frame_rate
 stage switch-latency     build-linux                                  2  300      switch_latency
