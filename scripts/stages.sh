@@ -43,8 +43,9 @@ stages_begin() {
 # of its own it needs (kStageDisplayVariables are set to them); SECONDS, its bound.
 # COMMAND is a command or function whose words hold no spaces.
 stage() {
-  local range=none name
-  for name in $([ "$2" = - ] || echo "${2//,/ }"); do
+  local range=none name needs
+  needs=$([ "$2" = - ] || echo "${2//,/ }")
+  for name in $needs; do
     [ -n "${stage_index[$name]:-}" ] && continue
     echo "stages: $1 needs $name, which is not declared before it" >&2
     exit 2
@@ -59,7 +60,7 @@ stage() {
   fi
   stage_index[$1]=${#stage_names[@]}
   stage_names+=("$1")
-  stage_after+=("$([ "$2" = - ] || echo "${2//,/ }")")
+  stage_after+=("$needs")
   stage_ranges+=("$range")
   stage_limits+=("$4")
   stage_commands+=("${*:5}")

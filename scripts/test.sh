@@ -72,6 +72,7 @@ packages() {
 # Against the packages as installed, in place of the build trees' programs they are made of.
 end_to_end() { VELMORA_E2E_WM=$1 bash tests/e2e/packages.sh; }  # none|openbox
 
+# fuzz: the decoder's fuzzer for a minute from the seeds; a finding is kept in build/.
 fuzz() {
   local dir
   dir=$(mktemp -d "$work/fuzz.XXXXXX")
@@ -94,8 +95,8 @@ benchmarks() {
   build/linux/bin/frame_bench --benchmark_min_time=0.2
 }
 
-# Demo against same-work and clear-and-swap loops, readout agreement; then the F1 switch and
-# start-up against a plain SDL program, bare X and openbox. Brief runs.
+# Brief runs: the demo against same-work and clear-and-swap loops and the readout's agreement;
+# the F1 switch and the start-up against a plain SDL program, bare X and openbox.
 frame_rate() { bash bench/frame_rate.sh 4 1; }
 switch_latency() { bash bench/switch_latency.sh 4 2; }
 
@@ -103,24 +104,24 @@ read -r -a displays <<<"${VELMORA_TEST_DISPLAYS:-60 99}"
 stages_begin "${displays[0]:-}" "${displays[1]:-}" "$work"
 # The sanitizer build, off the way to the packages and the end-to-end runs, gives way to the
 # other builds too.
-#     name               needs                                        X  seconds  command
-stage lint               -                                            0  300      niced 10 bash scripts/lint.sh
-stage x-session          -                                            2  120      bash scripts/x_session_test.sh
-stage build-linux        -                                            0  900      niced 10 build linux
-stage build-asan         -                                            0  900      niced 15 build asan
-stage build-windows      -                                            0  900      niced 10 build windows
-stage build-windows-x86  -                                            0  900      niced 10 build windows-x86
-stage wine-prefix        -                                            0  300      niced 10 wine_prefix 64
-stage wine32-prefix      -                                            0  300      niced 10 wine_prefix 32
-stage tests-linux        build-linux                                  3  300      native_tests linux
-stage tests-asan         build-asan                                   3  600      native_tests asan
-stage tests-windows      build-windows,wine-prefix                    0  300      wine_tests windows 64
-stage tests-windows-x86  build-windows-x86,wine32-prefix              0  300      wine_tests windows-x86 32
-stage packages           build-linux,build-windows,build-windows-x86  0  120      packages
-stage e2e-bare           packages                                     6  600      end_to_end none
-stage e2e-openbox        packages                                     6  600      end_to_end openbox
-stage fuzz               build-asan                                   0  120      niced 10 fuzz
-stage benchmarks         build-linux                                  0  120      benchmarks
-stage frame-rate         build-linux                                  2  300      frame_rate
-stage switch-latency     build-linux                                  2  300      switch_latency
+#     name              needs                                       X  bound  command
+stage lint              -                                           0  300    niced 10 bash scripts/lint.sh
+stage x-session         -                                           2  120    bash scripts/x_session_test.sh
+stage build-linux       -                                           0  900    niced 10 build linux
+stage build-asan        -                                           0  900    niced 15 build asan
+stage build-windows     -                                           0  900    niced 10 build windows
+stage build-windows-x86 -                                           0  900    niced 10 build windows-x86
+stage wine-prefix       -                                           0  300    niced 10 wine_prefix 64
+stage wine32-prefix     -                                           0  300    niced 10 wine_prefix 32
+stage tests-linux       build-linux                                 3  300    native_tests linux
+stage tests-asan        build-asan                                  3  600    native_tests asan
+stage tests-windows     build-windows,wine-prefix                   0  300    wine_tests windows 64
+stage tests-windows-x86 build-windows-x86,wine32-prefix             0  300    wine_tests windows-x86 32
+stage packages          build-linux,build-windows,build-windows-x86 0  120    packages
+stage e2e-bare          packages                                    6  600    end_to_end none
+stage e2e-openbox       packages                                    6  600    end_to_end openbox
+stage fuzz              build-asan                                  0  120    niced 10 fuzz
+stage benchmarks        build-linux                                 0  120    benchmarks
+stage frame-rate        build-linux                                 2  300    frame_rate
+stage switch-latency    build-linux                                 2  300    switch_latency
 stages_run
