@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Builds the native demo and starts it from its build folder. Without a usable display it runs
-# the demo for a few seconds in a private Xvfb instead: answers the start question with No
-# (windowed), saves screenshots in shots/ (demo.png, and demo-help.png with H held), and ends
-# the demo with Escape.
+# Installs what the demo needs (not what the tests need), builds the native demo and starts it
+# from its build folder. Without a usable display it runs the demo for a few seconds in a
+# private Xvfb instead: answers the start question with No (windowed), saves screenshots in
+# shots/ (demo.png, and demo-help.png with H held), and ends the demo with Escape.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh demo
+# Where the tests' packages are missing, the tree configures for the program alone.
 cmake --preset linux >/dev/null
 cmake --build --preset linux --target velmora -j "$(nproc)"
 cd build/linux/bin

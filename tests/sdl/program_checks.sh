@@ -23,6 +23,9 @@ readonly kScreen=800x600x16
 readonly kAppearWait=30  # the start question or the window to appear, seconds
 readonly kEndWait=10     # the program to end once told to, seconds
 readonly kFocusHold=8    # how long the other client keeps the focus, seconds
+readonly kFocusWait=5    # the other client's window to hold the focus, seconds
+readonly kLeftWait=2     # what is left of the program to go once it has ended, seconds
+readonly kOtherTitle=x_other_client  # the other client's window, by its title
 
 log=$(mktemp /tmp/velmora-sdl-checks.XXXXXX)
 folder=$(dirname "$velmora")         # where the program starts: it holds the font sheet
@@ -31,7 +34,7 @@ marker=velmora-sdl-check-$$  # in the program's arguments, to find what it leave
 app_pid=
 status=
 helper_pid=
-start_failure=
+step_failure=
 failed=0
 
 cleanup() {
@@ -49,18 +52,18 @@ await_box() { await_window "$DISPLAY" "$1" "$kAppearWait"; }
 
 # start_program yes|no|none: starts the program and answers the start question (none leaves
 # it waiting); sets window to the render window's id (or the box's, for none), or sets
-# start_failure to the step that failed and returns 1.
+# step_failure to the step that failed and returns 1.
 start_program() {
   local box key=Return
   [ "$1" = no ] && key=Escape
-  start_failure="no X server came up"
+  step_failure="no X server came up"
   start_xvfb "$kScreen" || return 1
   launch_program
-  start_failure="no start question within ${kAppearWait}s"
+  step_failure="no start question within ${kAppearWait}s"
   box=$(await_box "Start FullScreen?") || return 1
   window=$box
   [ "$1" = none ] && return 0
-  start_failure="no window within ${kAppearWait}s of answering $key"
+  step_failure="no window within ${kAppearWait}s of answering $key"
   window=$(answer_until "$DISPLAY" "$box" "$key" Velmora "$kAppearWait") || return 1
 }
 
@@ -71,12 +74,25 @@ launch_program() {
   app_pid=$!
 }
 
-# other_client_takes_focus: another client's window takes the input focus and keeps it.
+# other_client_takes_focus: another client's window takes the input focus and keeps it; sets
+# step_failure and returns 1 when the focus is not on it within kFocusWait.
 other_client_takes_focus() {
   "$other_client" focus "$kFocusHold" &
   helper_pid=$!
-  sleep 0.5
+  step_failure="the other client's window did not get the focus within ${kFocusWait}s"
+  poll "$kFocusWait" focus_on_other_client
 }
+
+# focus_on_other_client: the input focus is on the other client's window.
+focus_on_other_client() {
+  local id focus
+  id=$(find_window "$DISPLAY" "$kOtherTitle") &&
+    focus=$(DISPLAY=$DISPLAY timeout "$kXdotoolWait" xdotool getwindowfocus 2>/dev/null) &&
+    [ "$((focus))" -eq "$((id))" ]
+}
+
+# nothing_left: no process started with the marker is there.
+nothing_left() { ! pgrep -f "$marker" >/dev/null; }
 
 # ends_with CODE NAME: the program ends within the bound with exit code CODE, leaving no
 # process behind and the screen in its own mode (while the server lives).
@@ -86,7 +102,7 @@ ends_with() {
   stop_program "$helper_pid"
   helper_pid=
   if [ "$status" != "$code" ]; then report "$name" "exit code $status, not $code"; return; fi
-  if poll 2 pgrep -f "$marker" >/dev/null; then report "$name" "a process was left"; return; fi
+  if ! poll "$kLeftWait" nothing_left; then report "$name" "a process was left"; return; fi
   mode=$(screen_size "$DISPLAY")
   if [ -n "$mode" ] && [ "$mode" != 800x600 ]; then report "$name" "screen left at $mode"; return; fi
   report "$name"
@@ -116,10 +132,10 @@ report() {  # NAME [WHY]: one line; a reason makes it a failure
 check() {
   local name=$1 answer=$2 action=$3 code=$4
   if ! start_program "$answer"; then
-    report "$name" "$start_failure"
+    report "$name" "$step_failure"
   else
-    $action
-    ends_with "$code" "$name"
+    step_failure="$action did not complete"
+    if $action; then ends_with "$code" "$name"; else report "$name" "$step_failure"; fi
   fi
   stop_program "$app_pid"
   app_pid=
@@ -177,6 +193,7 @@ alt_f4() { hold_key "$DISPLAY" "$window" alt+F4; }
 term_at_box() { sleep 0.5 && kill -TERM "$app_pid"; }
 # The font sheet's failure box comes while the display is still switched.
 term_at_fullscreen_box() {
+  step_failure="no box \"data/font.bmp\" within ${kAppearWait}s"
   await_box "data/font.bmp" >/dev/null && sleep 0.5 && kill -TERM "$app_pid"
 }
 destroy_window() { "$other_client" destroy "$window"; }

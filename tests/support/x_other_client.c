@@ -3,8 +3,8 @@
                                         button does (WM_PROTOCOLS with WM_DELETE_WINDOW)
      x_other_client destroy WINDOW-ID   destroys the window, as a hostile client could
      x_other_client kill WINDOW-ID      ends the connection of the client that owns it
-     x_other_client focus SECONDS       maps a window of its own, takes the input focus and
-                                        keeps it for at most SECONDS
+     x_other_client focus SECONDS       maps a window of its own, titled "x_other_client",
+                                        takes the input focus and keeps it for at most SECONDS
    WINDOW-ID is decimal or 0x hex. Exits 0 once done, 1 on a bad argument or no display. */
 #include <X11/Xlib.h>
 #include <stdio.h>
@@ -33,6 +33,7 @@ static void AskToClose(Display* display, Window window) {
 static void TakeFocus(Display* display, unsigned long seconds) {
   const Window window =
       XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 64, 64, 0, 0, 0);
+  XStoreName(display, window, "x_other_client"); /* found by title: the focus is seen on it */
   XMapRaised(display, window);
   XSync(display, False);
   for (unsigned long i = 0; i < seconds * 10; ++i) {
