@@ -28,8 +28,9 @@ const char kUsage[] =
     "  --help     print this text and end\n"
     "\n"
     "Exit status: 0 when the user ends it; 1 when it cannot start (no display, no\n"
-    "font sheet, no OpenGL), cannot reopen its window at F1 or cannot show a message;\n"
-    "2 for a wrong option; 128 + N after a second signal N.\n";
+    "font sheet, no OpenGL), cannot reopen its window at F1, cannot ask its question\n"
+    "or loses its window to the window system; 2 for a wrong option; 128 + N after a\n"
+    "second signal N.\n";
 
 // An option is an argument that starts with '-' ("-" alone excepted); the others are ignored,
 // as the Windows program ignores its whole command line.
