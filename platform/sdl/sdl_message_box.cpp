@@ -107,6 +107,14 @@ std::string BoxFailureCause() {
   return cause;
 }
 
+// Why the box was not shown, where a user of a terminal sees it; the program writes the box's
+// own words after.
+void WriteBoxFailure(const std::string& caption, const std::string& failures) {
+  const std::string cause = BoxFailureCause();
+  fprintf(stderr, "%s: no message box for \"%s\": SDL: %s%s%s\n", program_invocation_name,
+          caption.c_str(), failures.c_str(), cause.empty() ? "" : "; ", cause.c_str());
+}
+
 // Every type other than MB_YESNO shows the single OK button.
 int ShowBox(const std::string& caption, const std::string& text, UINT type) {
   const bool yesNo = (type & MB_TYPEMASK) == MB_YESNO;
@@ -119,10 +127,7 @@ int ShowBox(const std::string& caption, const std::string& text, UINT type) {
   int answer = 0;
   std::string failures;
   if (!ShowWithTries(box, &answer, &failures)) {
-    // Why, where a user of a terminal sees it; the program writes the box's own words after.
-    const std::string cause = BoxFailureCause();
-    fprintf(stderr, "%s: no message box for \"%s\": SDL: %s%s%s\n", program_invocation_name,
-            caption.c_str(), failures.c_str(), cause.empty() ? "" : "; ", cause.c_str());
+    WriteBoxFailure(caption, failures);
     return kBoxFailed;
   }
   // SDL answers -1 when the box is closed without a button; Windows closes it with Escape's.

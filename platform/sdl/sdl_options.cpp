@@ -48,23 +48,31 @@ const char* OnlyOption(int argc, char** argv, bool* several) {
   return option;
 }
 
+// Prints what the one option asks for; its exit code.
+int AnswerOption(const char* option) {
+  if (strcmp(option, "--version") == 0) {
+    printf("velmora %s\n", VELMORA_VERSION);
+    return 0;
+  }
+  if (strcmp(option, "--help") == 0) {
+    fputs(kUsage, stdout);
+    return 0;
+  }
+  fprintf(stderr, "velmora: unknown option '%s'\n%s", option, kUsage);
+  return kUsageError;
+}
+
 }  // namespace
 
 bool AnswerOptions(int argc, char** argv, int* exitCode) {
   bool several = false;
   const char* option = OnlyOption(argc, argv, &several);
   if (!option) return false;
-  *exitCode = 0;
   if (several) {
     fprintf(stderr, "velmora: one option at most\n%s", kUsage);
     *exitCode = kUsageError;
-  } else if (strcmp(option, "--version") == 0) {
-    printf("velmora %s\n", VELMORA_VERSION);
-  } else if (strcmp(option, "--help") == 0) {
-    fputs(kUsage, stdout);
   } else {
-    fprintf(stderr, "velmora: unknown option '%s'\n%s", option, kUsage);
-    *exitCode = kUsageError;
+    *exitCode = AnswerOption(option);
   }
   // A text that could not be written (a full disk, a closed pipe) is a failure too.
   if (fflush(stdout) != 0) *exitCode = kCannotWrite;
