@@ -1,4 +1,4 @@
-// Linux start-up: the command-line options. --version and --help print and end the program;
+// Linux start-up: the options answered. --version and --help print and end the program;
 // any other option is a usage error (exit code 2, as getopt's users end); other arguments are
 // ignored. VELMORA_VERSION comes from project(VERSION).
 #include "platform/sdl/sdl_options.h"
