@@ -16,7 +16,9 @@
 
 namespace {
 
-constexpr int kBoxFailed = 0;  // Windows' result for a box it could not show
+constexpr int kBoxFailed = 0;       // Windows' result for a box it could not show
+constexpr int kClosedExitCode = 0;  // the program's, when its window is closed
+constexpr int kFailedExitCode = 1;  // the program's, after a failure
 
 // SDL's box can fail for a moment on a loaded X server (its helper's own connection, fonts
 // being read, an X error in the helper); tries again after these pauses ride that out.
@@ -50,7 +52,7 @@ constexpr SDL_MessageBoxButtonData kYesNoButtons[] = {
 // failure being what it ends on; a question or notice (the information icon) with 0, as
 // closing the window does.
 int ExitCodeAfterSignal(const SDL_MessageBoxData& box) {
-  return (box.flags & SDL_MESSAGEBOX_INFORMATION) != 0 ? 0 : 1;
+  return (box.flags & SDL_MESSAGEBOX_INFORMATION) != 0 ? kClosedExitCode : kFailedExitCode;
 }
 
 // One SDL box; false when SDL could not show it. A signal while it waits ends the program.
