@@ -8,7 +8,8 @@
 
 constexpr int kKeyCount = 256;  // entries of the keyboard table, one per virtual-key code
 
-// By virtual-key code: 1 while the key is down. Never cleared as a whole.
+// By virtual-key code: 1 while the key is down. The program never clears it as a whole (only
+// ResetWindowProcState, which starts it over, does).
 extern uint8_t KeyDownTable[kKeyCount];
 extern uint8_t windowActive;  // 1 unless the render window is minimised
 

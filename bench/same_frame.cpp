@@ -1,5 +1,5 @@
-// The demo's frame without the program around it (see same_frame.h): the sheet, the view and
-// state, the glyph lists and text printing, the cube and the two rate readouts.
+// The benchmark frame's parts, in the demo's order (what it is for: same_frame.h): the sheet,
+// the view and state, the glyph lists and text printing, the cube and the two rate readouts.
 #include "bench/same_frame.h"
 
 #include <GL/glu.h>

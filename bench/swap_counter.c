@@ -101,6 +101,7 @@ __attribute__((destructor)) static void CounterWrite(void) {
   const char* path = getenv("VELMORA_SWAP_LOG");
   // Wine: every process of the prefix (wineserver, services, explorer) inherits the library;
   // only the one that showed something writes the log, which the others would write over.
+  // Lasts as long as Wine starts its own processes with the program's environment.
   if (!path || !*path || eventCount == 1) return;
   FILE* out = fopen(path, "w");
   if (!out) {
@@ -180,6 +181,7 @@ void SDL_GL_SwapWindow(SDL_Window* window) {
 // Wine: a Windows program's frames reach X through glXSwapBuffers, which Wine's X11 driver
 // asks of glXGetProcAddressARB, found with dlsym in the libGL it opened, past any LD_PRELOAD
 // library; so dlsym hands out a glXGetProcAddressARB that hands out the counting glXSwapBuffers.
+// Lasts as long as Wine's X11 driver looks its GL functions up so (8.0 does).
 typedef struct _XDisplay Display;
 typedef unsigned long GLXDrawable;
 typedef void (*GlxFunction)(void);

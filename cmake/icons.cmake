@@ -3,7 +3,7 @@
 # A cross build compiles the tool for the build machine with that machine's own compiler.
 
 set(VELMORA_ICON_FOLDER ${CMAKE_BINARY_DIR}/icons)
-set(VELMORA_ICON_PNG_SIZES 16 24 32 48 64 128 256)
+set(VELMORA_ICON_PNG_SIZES 16 24 32 48 64 128 256)  # pixels, the hicolor folders; told to the tool
 set(VELMORA_ICON_FILES ${VELMORA_ICON_FOLDER}/velmora.ico)
 foreach(size IN LISTS VELMORA_ICON_PNG_SIZES)
   list(APPEND VELMORA_ICON_FILES ${VELMORA_ICON_FOLDER}/${size}x${size}.png)
@@ -27,6 +27,7 @@ endif()
 add_custom_command(OUTPUT ${VELMORA_ICON_FILES}
                    COMMAND ${CMAKE_COMMAND} -E make_directory ${VELMORA_ICON_FOLDER}
                    COMMAND ${make_icon} ${VELMORA_FONT_SHEET} ${VELMORA_ICON_FOLDER}
+                           ${VELMORA_ICON_PNG_SIZES}
                    DEPENDS ${make_icon} ${VELMORA_FONT_SHEET}
                    COMMENT "Drawing the icon from the font sheet")
 add_custom_target(velmora_icons DEPENDS ${VELMORA_ICON_FILES})

@@ -23,8 +23,8 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
        "the display to 800 x 600 at 16 bits per pixel) and draws a spinning cube"
        "textured with a bitmap font sheet. Over the cube it prints, with that font,"
        "its frame rate twice: the rate of the last frame and the rate averaged over"
-       "the last half second. Hold H for the help panel; F1 switches between"
-       "fullscreen and windowed mode; Escape ends it.")
+       "the last window of more than half a second. Hold H for the help panel; F1"
+       "switches between fullscreen and windowed mode; Escape ends it.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_SOURCE_GENERATOR "")
 # The zips and the tarball: the tree CPack installs, packed by packaging/archive.cmake.

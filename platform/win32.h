@@ -258,6 +258,7 @@ typedef struct _devicemodeA {
 #define IDI_WINLOGO MAKEINTRESOURCEA(32517)
 
 // Display modes
+#define CDS_TEST 0x00000002u
 #define CDS_FULLSCREEN 0x00000004u
 #define DM_BITSPERPEL 0x00040000u
 #define DM_PELSWIDTH 0x00080000u

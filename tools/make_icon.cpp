@@ -1,8 +1,9 @@
-// make_icon SHEET FOLDER: draws the program's icon, a cube whose three visible faces carry the
-// font sheet as the spinning cube does, and writes it into FOLDER as velmora.ico (16, 24, 32,
-// 48 and 256 pixels, for the Windows resource) and as NxN.png (the hicolor sizes, for Linux).
+// make_icon SHEET FOLDER SIZE...: draws the program's icon, a cube whose three visible faces
+// carry the font sheet as the spinning cube does, and writes it into FOLDER as velmora.ico (16,
+// 24, 32, 48 and 256 pixels, for the Windows resource) and as NxN.png for each SIZE (Linux's).
 #include <math.h>
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <string>
 #include <vector>
@@ -15,10 +16,12 @@
 
 namespace {
 
-const int kIcoSizes[] = {16, 24, 32, 48, 256};           // pixels; 256 is stored as PNG
-const int kPngSizes[] = {16, 24, 32, 48, 64, 128, 256};  // pixels, the hicolor folders
-const int kSamplesAcross = 8;                            // per pixel and axis
-const double kHexRadius = 0.48;                          // of the icon's width
+const int kIcoSizes[] = {16, 24, 32, 48, 256};  // pixels
+// Pixels: the .ico keeps its image of this size as PNG, as Windows Vista and later read it.
+const int kIcoPngSize = 256;
+const int kLargestSize = 1024;   // pixels, for a PNG SIZE
+const int kSamplesAcross = 8;    // per pixel and axis
+const double kHexRadius = 0.48;  // of the icon's width
 const double kCos30 = 0.8660254037844386;
 
 struct Point {
@@ -167,14 +170,15 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   return fclose(file) == 0 && written;
 }
 
-bool WriteIcons(const ImageRGB& sheet, const std::string& folder) {
+bool WriteIcons(const ImageRGB& sheet, const std::string& folder,
+                const std::vector<int>& pngSizes) {
   std::vector<std::vector<uint8_t>> icoImages;
   for (int size : kIcoSizes) {
     const std::vector<uint8_t> rgba = DrawIcon(sheet, size);
-    icoImages.push_back(size == 256 ? PngOf(rgba, size) : DibOf(rgba, size));
+    icoImages.push_back(size == kIcoPngSize ? PngOf(rgba, size) : DibOf(rgba, size));
   }
   bool written = WriteFile(folder + "/velmora.ico", IcoOf(icoImages));
-  for (int size : kPngSizes) {
+  for (int size : pngSizes) {
     const std::string name = std::to_string(size) + "x" + std::to_string(size) + ".png";
     written = WriteFile(folder + "/" + name, PngOf(DrawIcon(sheet, size), size)) && written;
   }
@@ -195,11 +199,23 @@ bool ReadWholeFile(const char* path, std::vector<uint8_t>* bytes) {
   return read;
 }
 
+// The PNG sizes from the arguments; false when one is no size in 1 to kLargestSize.
+bool ReadSizes(int count, char** arguments, std::vector<int>* sizes) {
+  for (int i = 0; i < count; ++i) {
+    char* end = nullptr;
+    const long size = strtol(arguments[i], &end, 10);
+    if (*end != 0 || size < 1 || size > kLargestSize) return false;
+    sizes->push_back(static_cast<int>(size));
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    fprintf(stderr, "usage: make_icon SHEET FOLDER\n");
+  std::vector<int> pngSizes;
+  if (argc < 4 || !ReadSizes(argc - 3, argv + 3, &pngSizes)) {
+    fprintf(stderr, "usage: make_icon SHEET FOLDER SIZE...\n");
     return 2;
   }
   std::vector<uint8_t> bytes;
@@ -213,7 +229,7 @@ int main(int argc, char** argv) {
     fputs(DibFailureMessage(failure, argv[1]).c_str(), stderr);
     return 1;
   }
-  const bool written = WriteIcons(*sheet, argv[2]);
+  const bool written = WriteIcons(*sheet, argv[2], pngSizes);
   FreeImageRGB(sheet);
   if (!written) fprintf(stderr, "make_icon: cannot write the icons into %s\n", argv[2]);
   return written ? 0 : 1;

@@ -6,8 +6,7 @@
 
 namespace {
 
-constexpr int kDisplay = 0;               // the primary display
-constexpr DWORD kTestOnly = 0x00000002u;  // CDS_TEST
+constexpr int kDisplay = 0;  // the primary display
 
 SDL_DisplayMode requestedMode;
 bool modeRequested = false;
@@ -48,6 +47,24 @@ bool FindListedMode(DWORD width, DWORD height, DWORD bits, SDL_DisplayMode* foun
   return FindExactMode(width, height, 8u * SDL_BYTESPERPIXEL(desktop.format), found);
 }
 
+// The mode a request asks for, found in *listed; fields it leaves out keep the desktop's value.
+LONG FindRequestedMode(const DEVMODEA& mode, SDL_DisplayMode* listed) {
+  SDL_DisplayMode desktop;
+  if (SDL_GetDesktopDisplayMode(kDisplay, &desktop) != 0) return DISP_CHANGE_FAILED;
+  const DWORD width = (mode.dmFields & DM_PELSWIDTH) ? mode.dmPelsWidth : desktop.w;
+  const DWORD height = (mode.dmFields & DM_PELSHEIGHT) ? mode.dmPelsHeight : desktop.h;
+  const DWORD bits =
+      (mode.dmFields & DM_BITSPERPEL) ? mode.dmBitsPerPel : SDL_BITSPERPIXEL(desktop.format);
+  return FindListedMode(width, height, bits, listed) ? DISP_CHANGE_SUCCESSFUL : DISP_CHANGE_BADMODE;
+}
+
+LONG RestoreDesktopMode() {
+  modeRequested = false;
+  LeaveFullscreen();
+  ReleaseModeGuardian();
+  return DISP_CHANGE_SUCCESSFUL;
+}
+
 int cursorDisplayCount = 0;  // Windows' display count: the cursor shows while it is >= 0
 
 }  // namespace
@@ -63,25 +80,13 @@ bool RequestedModeIsCurrent() {
 
 extern "C" {
 
-// Fields the request leaves out keep the desktop's value. CDS_TEST only asks whether the mode
-// would be granted; any other flags are not looked at: every change lasts until it is restored
-// or the program ends, as with CDS_FULLSCREEN.
+// CDS_TEST only asks whether the mode would be granted; any other flags are not looked at:
+// every change lasts until it is restored or the program ends, as with CDS_FULLSCREEN.
 LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
-  if (mode == nullptr) {
-    modeRequested = false;
-    LeaveFullscreen();
-    ReleaseModeGuardian();
-    return DISP_CHANGE_SUCCESSFUL;
-  }
-  SDL_DisplayMode desktop;
-  if (SDL_GetDesktopDisplayMode(kDisplay, &desktop) != 0) return DISP_CHANGE_FAILED;
-  const DWORD width = (mode->dmFields & DM_PELSWIDTH) ? mode->dmPelsWidth : desktop.w;
-  const DWORD height = (mode->dmFields & DM_PELSHEIGHT) ? mode->dmPelsHeight : desktop.h;
-  const DWORD bits =
-      (mode->dmFields & DM_BITSPERPEL) ? mode->dmBitsPerPel : SDL_BITSPERPIXEL(desktop.format);
+  if (mode == nullptr) return RestoreDesktopMode();
   SDL_DisplayMode listed;
-  if (!FindListedMode(width, height, bits, &listed)) return DISP_CHANGE_BADMODE;
-  if (flags & kTestOnly) return DISP_CHANGE_SUCCESSFUL;
+  const LONG found = FindRequestedMode(*mode, &listed);
+  if (found != DISP_CHANGE_SUCCESSFUL || (flags & CDS_TEST)) return found;
   requestedMode = listed;
   modeRequested = true;
   // Without a guardian the mode still changes: it is a safety net, not a condition.

@@ -16,7 +16,9 @@
 
 namespace {
 
-constexpr int kBoxFailed = 0;  // Windows' result for a box it could not show
+constexpr int kBoxFailed = 0;       // Windows' result for a box it could not show
+constexpr int kClosedExitCode = 0;  // the program's, when its window is closed
+constexpr int kFailedExitCode = 1;  // the program's, after a failure
 
 // SDL's box can fail for a moment on a loaded X server (its helper's own connection, fonts
 // being read, an X error in the helper); tries again after these pauses ride that out.
@@ -50,7 +52,7 @@ constexpr SDL_MessageBoxButtonData kYesNoButtons[] = {
 // failure being what it ends on; a question or notice (the information icon) with 0, as
 // closing the window does.
 int ExitCodeAfterSignal(const SDL_MessageBoxData& box) {
-  return (box.flags & SDL_MESSAGEBOX_INFORMATION) != 0 ? 0 : 1;
+  return (box.flags & SDL_MESSAGEBOX_INFORMATION) != 0 ? kClosedExitCode : kFailedExitCode;
 }
 
 // One SDL box; false when SDL could not show it. A signal while it waits ends the program.
@@ -107,6 +109,14 @@ std::string BoxFailureCause() {
   return cause;
 }
 
+// Why the box was not shown, where a user of a terminal sees it; the program writes the box's
+// own words after.
+void WriteBoxFailure(const std::string& caption, const std::string& failures) {
+  const std::string cause = BoxFailureCause();
+  fprintf(stderr, "%s: no message box for \"%s\": SDL: %s%s%s\n", program_invocation_name,
+          caption.c_str(), failures.c_str(), cause.empty() ? "" : "; ", cause.c_str());
+}
+
 // Every type other than MB_YESNO shows the single OK button.
 int ShowBox(const std::string& caption, const std::string& text, UINT type) {
   const bool yesNo = (type & MB_TYPEMASK) == MB_YESNO;
@@ -119,10 +129,7 @@ int ShowBox(const std::string& caption, const std::string& text, UINT type) {
   int answer = 0;
   std::string failures;
   if (!ShowWithTries(box, &answer, &failures)) {
-    // Why, where a user of a terminal sees it; the program writes the box's own words after.
-    const std::string cause = BoxFailureCause();
-    fprintf(stderr, "%s: no message box for \"%s\": SDL: %s%s%s\n", program_invocation_name,
-            caption.c_str(), failures.c_str(), cause.empty() ? "" : "; ", cause.c_str());
+    WriteBoxFailure(caption, failures);
     return kBoxFailed;
   }
   // SDL answers -1 when the box is closed without a button; Windows closes it with Escape's.

@@ -29,40 +29,55 @@ bool IsMinimised(HWND window) {
   return (SDL_GetWindowFlags(window->sdlWindow) & SDL_WINDOW_MINIMIZED) != 0;
 }
 
-void HandleWindowEvent(const SDL_WindowEvent& event) {
-  HWND window = WindowFromSdlId(event.windowID);
-  if (window == nullptr) return;  // a window already destroyed, or made again
-  switch (event.event) {
-    case SDL_WINDOWEVENT_SIZE_CHANGED: {
-      const Uint32 flags = SDL_GetWindowFlags(window->sdlWindow);
-      SendClientSize(window, (flags & SDL_WINDOW_MAXIMIZED) ? SIZE_MAXIMIZED : SIZE_RESTORED);
-      break;
-    }
+bool IsMaximised(HWND window) {
+  return (SDL_GetWindowFlags(window->sdlWindow) & SDL_WINDOW_MAXIMIZED) != 0;
+}
+
+// A size or show-state change: WM_SIZE, and WM_ACTIVATE as the window is minimised or restored.
+// False for any other event.
+bool HandleSizeEvent(HWND window, Uint8 event) {
+  switch (event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      SendClientSize(window, IsMaximised(window) ? SIZE_MAXIMIZED : SIZE_RESTORED);
+      return true;
     case SDL_WINDOWEVENT_MINIMIZED:
       SendActivate(window, WA_INACTIVE, true);
       SendClientSize(window, SIZE_MINIMIZED);
-      break;
+      return true;
     case SDL_WINDOWEVENT_RESTORED:
       SendActivate(window, WA_ACTIVE, false);
       SendClientSize(window, SIZE_RESTORED);
-      break;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The keyboard focus gained or lost, noted and sent as WM_ACTIVATE; a window first exposed gets
+// a focus given before X showed it. False for any other event.
+bool HandleFocusEvent(HWND window, Uint8 event) {
+  switch (event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       NoteFocus(window);
       SendActivate(window, WA_ACTIVE, IsMinimised(window));
-      break;
+      return true;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       ForgetFocus(window);
       SendActivate(window, WA_INACTIVE, IsMinimised(window));
-      break;
+      return true;
     case SDL_WINDOWEVENT_EXPOSED:
       GivePendingFocus(window);
-      break;
-    case SDL_WINDOWEVENT_CLOSE:
-      SendToWindow(window, WM_CLOSE, 0, 0);
-      break;
+      return true;
     default:
-      break;
+      return false;
   }
+}
+
+void HandleWindowEvent(const SDL_WindowEvent& event) {
+  HWND window = WindowFromSdlId(event.windowID);
+  if (window == nullptr) return;  // a window already destroyed, or made again
+  if (HandleSizeEvent(window, event.event) || HandleFocusEvent(window, event.event)) return;
+  if (event.event == SDL_WINDOWEVENT_CLOSE) SendToWindow(window, WM_CLOSE, 0, 0);
 }
 
 // A signal's request to close goes to the program's window, wherever the focus is, once.
@@ -139,6 +154,22 @@ bool HeldKeyReleaseFrom(const SDL_SysWMEvent& event, MSG* msg) {
   return KeyMessageFor(GetFocus(), KeyStroke{keysym, false, false, event.timestamp}, msg);
 }
 
+// The key message an event makes, in *msg; window events are sent at once and make none.
+bool MessageFromEvent(const SDL_Event& event, MSG* msg) {
+  switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      return KeyMessageFrom(event.key, msg);
+    case SDL_SYSWMEVENT:
+      return HeldKeyReleaseFrom(event.syswm, msg);
+    case SDL_WINDOWEVENT:
+      HandleWindowEvent(event.window);
+      return false;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -148,20 +179,7 @@ BOOL WINAPI PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT) {
   DeliverEndSignal();
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
-    switch (event.type) {
-      case SDL_KEYDOWN:
-      case SDL_KEYUP:
-        if (KeyMessageFrom(event.key, msg)) return TRUE;
-        break;
-      case SDL_SYSWMEVENT:
-        if (HeldKeyReleaseFrom(event.syswm, msg)) return TRUE;
-        break;
-      case SDL_WINDOWEVENT:
-        HandleWindowEvent(event.window);
-        break;
-      default:
-        break;
-    }
+    if (MessageFromEvent(event, msg)) return TRUE;
   }
   if (!quitPosted) return FALSE;
   quitPosted = false;

@@ -88,23 +88,26 @@ bool ModesDiffer(Display* display, XRRScreenResources* resources, const SavedMod
 
 // Shows each CRTC as recorded on a screen of the recorded size. The screen is made large enough
 // for both the present and the recorded modes first, as X requires of every CRTC at each step.
-// A CRTC or mode gone since is an X error, passed over. True when something was put back.
+void ShowSavedCrtcs(Display* display, XRRScreenResources* resources, const SavedModes& saved) {
+  SetScreenSize(display, std::max(saved.width, DisplayWidth(display, DefaultScreen(display))),
+                std::max(saved.height, DisplayHeight(display, DefaultScreen(display))), saved);
+  for (int i = 0; i < saved.crtcCount; ++i) {
+    const SavedCrtc& c = saved.crtcs[i];
+    XRRSetCrtcConfig(display, resources, c.crtc, CurrentTime, c.x, c.y, c.mode, c.rotation,
+                     const_cast<RROutput*>(c.outputs), c.outputCount);
+  }
+  SetScreenSize(display, saved.width, saved.height, saved);
+}
+
+// Puts the record back where the screen differs from it. A CRTC or mode gone since is an X
+// error, passed over. True when something was put back.
 bool RestoreModes(const SavedModes& saved) {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return false;  // the X server has gone, and the mode with it
   XSetErrorHandler(PassOverXError);
   XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
   const bool differ = resources != nullptr && ModesDiffer(display, resources, saved);
-  if (differ) {
-    SetScreenSize(display, std::max(saved.width, DisplayWidth(display, DefaultScreen(display))),
-                  std::max(saved.height, DisplayHeight(display, DefaultScreen(display))), saved);
-    for (int i = 0; i < saved.crtcCount; ++i) {
-      const SavedCrtc& c = saved.crtcs[i];
-      XRRSetCrtcConfig(display, resources, c.crtc, CurrentTime, c.x, c.y, c.mode, c.rotation,
-                       const_cast<RROutput*>(c.outputs), c.outputCount);
-    }
-    SetScreenSize(display, saved.width, saved.height, saved);
-  }
+  if (differ) ShowSavedCrtcs(display, resources, saved);
   if (resources != nullptr) XRRFreeScreenResources(resources);
   XCloseDisplay(display);
   return differ;

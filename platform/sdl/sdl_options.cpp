@@ -1,4 +1,4 @@
-// Linux start-up: the command-line options. --version and --help print and end the program;
+// Linux start-up: the options answered. --version and --help print and end the program;
 // any other option is a usage error (exit code 2, as getopt's users end); other arguments are
 // ignored. VELMORA_VERSION comes from project(VERSION).
 #include "platform/sdl/sdl_options.h"
@@ -28,8 +28,9 @@ const char kUsage[] =
     "  --help     print this text and end\n"
     "\n"
     "Exit status: 0 when the user ends it; 1 when it cannot start (no display, no\n"
-    "font sheet, no OpenGL), cannot reopen its window at F1 or cannot show a message;\n"
-    "2 for a wrong option; 128 + N after a second signal N.\n";
+    "font sheet, no OpenGL), cannot reopen its window at F1, cannot ask its question\n"
+    "or loses its window to the window system; 2 for a wrong option; 128 + N after a\n"
+    "second signal N.\n";
 
 // An option is an argument that starts with '-' ("-" alone excepted); the others are ignored,
 // as the Windows program ignores its whole command line.
@@ -47,23 +48,31 @@ const char* OnlyOption(int argc, char** argv, bool* several) {
   return option;
 }
 
+// Prints what the one option asks for; its exit code.
+int AnswerOption(const char* option) {
+  if (strcmp(option, "--version") == 0) {
+    printf("velmora %s\n", VELMORA_VERSION);
+    return 0;
+  }
+  if (strcmp(option, "--help") == 0) {
+    fputs(kUsage, stdout);
+    return 0;
+  }
+  fprintf(stderr, "velmora: unknown option '%s'\n%s", option, kUsage);
+  return kUsageError;
+}
+
 }  // namespace
 
 bool AnswerOptions(int argc, char** argv, int* exitCode) {
   bool several = false;
   const char* option = OnlyOption(argc, argv, &several);
   if (!option) return false;
-  *exitCode = 0;
   if (several) {
     fprintf(stderr, "velmora: one option at most\n%s", kUsage);
     *exitCode = kUsageError;
-  } else if (strcmp(option, "--version") == 0) {
-    printf("velmora %s\n", VELMORA_VERSION);
-  } else if (strcmp(option, "--help") == 0) {
-    fputs(kUsage, stdout);
   } else {
-    fprintf(stderr, "velmora: unknown option '%s'\n%s", option, kUsage);
-    *exitCode = kUsageError;
+    *exitCode = AnswerOption(option);
   }
   // A text that could not be written (a full disk, a closed pipe) is a failure too.
   if (fflush(stdout) != 0) *exitCode = kCannotWrite;

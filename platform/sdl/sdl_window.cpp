@@ -50,6 +50,14 @@ bool HoldGlLibrary() {
   return held;
 }
 
+// An SDL window of w's title, place, size and flags; null, with SDL's reason written, if none.
+SDL_Window* CreateSdlWindowOf(const HWND__* w) {
+  SDL_Window* made = SDL_CreateWindow(w->title.c_str(), w->clientX, w->clientY, w->clientWidth,
+                                      w->clientHeight, w->sdlFlags);
+  if (made == nullptr) WriteSdlFailure("cannot make the window");
+  return made;
+}
+
 // Makes the window's SDL window for the GL attributes now set; notes them on success. A failure
 // is written with SDL's reason: the program's own box says only that no window was made.
 bool MakeSdlWindow(HWND__* w) {
@@ -57,12 +65,8 @@ bool MakeSdlWindow(HWND__* w) {
     WriteSdlFailure("cannot load the OpenGL library (libGL.so.1)");
     return false;
   }
-  SDL_Window* sdlWindow = SDL_CreateWindow(w->title.c_str(), w->clientX, w->clientY, w->clientWidth,
-                                           w->clientHeight, w->sdlFlags);
-  if (sdlWindow == nullptr) {
-    WriteSdlFailure("cannot make the window");
-    return false;
-  }
+  SDL_Window* sdlWindow = CreateSdlWindowOf(w);
+  if (sdlWindow == nullptr) return false;
   if (w->sdlFlags & SDL_WINDOW_FULLSCREEN) {
     SDL_SetWindowDisplayMode(sdlWindow, RequestedDisplayMode());
   }
@@ -175,6 +179,23 @@ void GivePendingFocus(HWND window) {
   SDL_SetWindowInputFocus(window->sdlWindow);
 }
 
+namespace {
+
+// SDL: X gives the input focus only to a viewable window, and SDL 2.26 asks for it once the
+// window is mapped, which under a reparenting manager (fluxbox) can be before its frame is:
+// X refuses with BadMatch. A window X does not show yet gets the focus when it is first
+// exposed (GivePendingFocus), as a manager also gives it. Can go once SDL itself waits for
+// the window to be viewable (2.26.5 does not).
+void AskXForFocus(HWND window) {
+  if (SdlWindowViewable(window->sdlWindow)) {
+    SDL_SetWindowInputFocus(window->sdlWindow);
+  } else {
+    pendingXFocus = window;
+  }
+}
+
+}  // namespace
+
 extern "C" {
 
 // This backend has no menus, so the menu argument adds nothing.
@@ -252,17 +273,7 @@ HWND WINAPI SetFocus(HWND window) {
   HWND previous = focusWindow;
   focusWindow = window;
   pendingXFocus = nullptr;
-  if (window == nullptr) return previous;
-  // SDL: X gives the input focus only to a viewable window, and SDL 2.26 asks for it once the
-  // window is mapped, which under a reparenting manager (fluxbox) can be before its frame is:
-  // X refuses with BadMatch. A window X does not show yet gets the focus when it is first
-  // exposed (GivePendingFocus), as a manager also gives it. Can go once SDL itself waits for
-  // the window to be viewable (2.26.5 does not).
-  if (SdlWindowViewable(window->sdlWindow)) {
-    SDL_SetWindowInputFocus(window->sdlWindow);
-  } else {
-    pendingXFocus = window;
-  }
+  if (window != nullptr) AskXForFocus(window);
   return previous;
 }
 

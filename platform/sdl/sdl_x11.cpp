@@ -122,8 +122,9 @@ bool SdlWindowViewable(SDL_Window* sdlWindow) {
          attributes.map_state == IsViewable;
 }
 
-// Xlib: no public call names an extension without a request, which an error handler must not
-// make; Xlib's own handler reads the connection's list of extensions, as these do.
+// SDL: X's public calls name no extension without a request, which an error handler must not
+// make; Xlib's own handler reads the connection's list of extensions, as these do. Lasts while
+// libX11 offers no public call for it (1.8.4 does not).
 const char* XExtensionName(Display* display, int majorOpcode) {
   for (const _XExtension* e = display->ext_procs; e != nullptr; e = e->next) {
     if (e->codes.major_opcode == majorOpcode) return e->name;

@@ -129,7 +129,8 @@ run_program() {
   local screen
   for screen in wide refused small desktop wayland; do
     run_scenarios "$screen" "$folder"
-    # Wine: one wineserver serves one X display, so it is ended before moving to another.
+    # Wine: one wineserver serves one X display, so it is ended before moving to another (as
+    # long as wineserver keeps the display it first opened: 8.0 does).
     [ "$kind" = wine ] && wine_end
   done
 }

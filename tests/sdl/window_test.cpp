@@ -141,7 +141,6 @@ TEST_F(SdlBackendTest, DisplayModeMustBeListed) {
   };
   const DWORD w = desktop.w, h = desktop.h, bits = 8 * SDL_BYTESPERPIXEL(desktop.format);
   const LONG at800x600 = DisplayLists(800, 600) ? DISP_CHANGE_SUCCESSFUL : DISP_CHANGE_BADMODE;
-  const DWORD kTest = 0x00000002u;  // CDS_TEST
   const Case cases[] = {
       {"the desktop's own mode", w, h, bits, CDS_FULLSCREEN, DISP_CHANGE_SUCCESSFUL},
       {"the desktop's size at 16 bits", w, h, 16, CDS_FULLSCREEN, DISP_CHANGE_SUCCESSFUL},
@@ -151,8 +150,8 @@ TEST_F(SdlBackendTest, DisplayModeMustBeListed) {
       {"a size the display lacks", w + 1, h, bits, CDS_FULLSCREEN, DISP_CHANGE_BADMODE},
       {"a size the display lacks, at 16 bits", w + 1, h, 16, CDS_FULLSCREEN, DISP_CHANGE_BADMODE},
       {"800 x 600 x 16", 800, 600, 16, CDS_FULLSCREEN, at800x600},
-      {"800 x 600 x 16, tested only", 800, 600, 16, kTest, at800x600},
-      {"a size the display lacks, tested only", w + 1, h, 16, kTest, DISP_CHANGE_BADMODE},
+      {"800 x 600 x 16, tested only", 800, 600, 16, CDS_TEST, at800x600},
+      {"a size the display lacks, tested only", w + 1, h, 16, CDS_TEST, DISP_CHANGE_BADMODE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -161,7 +160,7 @@ TEST_F(SdlBackendTest, DisplayModeMustBeListed) {
     EXPECT_EQ(ChangeDisplaySettingsA(&mode, c.flags), c.expected);
     EXPECT_EQ(memcmp(&mode, &asked, sizeof mode), 0) << "the request is not written to";
     const SDL_DisplayMode* noted = RequestedDisplayMode();
-    if (c.expected == DISP_CHANGE_SUCCESSFUL && c.flags != kTest) {
+    if (c.expected == DISP_CHANGE_SUCCESSFUL && c.flags != CDS_TEST) {
       ASSERT_NE(noted, nullptr);
       EXPECT_EQ(static_cast<DWORD>(noted->w), c.width);
       EXPECT_EQ(static_cast<DWORD>(noted->h), c.height);

@@ -53,7 +53,8 @@ framed_window() {
 }
 
 # Wine: under icewm (always) and fluxbox (now and then) a window Wine maps does not get the
-# keyboard focus: the manager offers it (WM_TAKE_FOCUS) and Wine does not take it.
+# keyboard focus: the manager offers it (WM_TAKE_FOCUS) and Wine does not take it. Can go once
+# Wine answers WM_TAKE_FOCUS for a window it has just mapped (8.0 does not).
 readonly kWineUnfocused="icewm fluxbox"
 
 # help_in_focus DISPLAY WHEN: H pressed without focusing any window shows the help panel; 1 when
