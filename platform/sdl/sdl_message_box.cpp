@@ -1,9 +1,12 @@
-// Linux backend: MessageBoxW over SDL's message box. OK or Yes and No buttons,
-// Return choosing OK or Yes and Escape choosing OK or No; the UTF-16 caption
-// and text are shown as UTF-8. A box that cannot be shown answers 0, as on Windows.
+// Linux backend: MessageBoxW over SDL's message box. OK or Yes and No buttons, Return choosing
+// OK or Yes and Escape choosing OK or No; the UTF-16 caption and text are shown as UTF-8, in any
+// locale. A box that cannot be shown answers 0, as on Windows.
 #include <errno.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -47,6 +50,57 @@ constexpr SDL_MessageBoxButtonData kYesNoButtons[] = {
     {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, "No"},
 };
 
+// SDL: 2.26's X box draws its text in the locale the environment names, which its helper
+// process sets up; the POSIX locale's ASCII ends the text at its first other character, and a
+// locale that is not installed leaves the helper in the POSIX one. Such a user's box gets a
+// UTF-8 locale, in the environment the helper inherits and for the box only: the program's own
+// locale and output stay as they are. Can go when SDL's X box draws UTF-8 text whatever the
+// locale (2.26.5 does not).
+constexpr char kBoxLocale[] = "C.UTF-8";  // glibc's own UTF-8 locale
+constexpr char kAsciiCodeset[] = "ANSI_X3.4-1968";
+
+// The user's LC_ALL while a box is shown: whether it was set, and to what.
+struct UserLocaleVariable {
+  bool replaced;
+  bool wasSet;
+  std::string value;
+};
+
+bool LocaleInstalled(const char* name) {
+  const locale_t locale = newlocale(LC_ALL_MASK, name, static_cast<locale_t>(0));
+  if (locale == static_cast<locale_t>(0)) return false;
+  freelocale(locale);
+  return true;
+}
+
+// True when the environment's locale would leave SDL's helper with ASCII only.
+bool EnvironmentLocaleIsAscii() {
+  const locale_t user = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(0));
+  if (user == static_cast<locale_t>(0)) return true;  // not installed: the POSIX locale stays
+  const bool ascii = strcmp(nl_langinfo_l(CODESET, user), kAsciiCodeset) == 0;
+  freelocale(user);
+  return ascii;
+}
+
+// Sets LC_ALL to the box's locale where the user's is ASCII; notes what it replaced.
+UserLocaleVariable GiveBoxUtf8() {
+  UserLocaleVariable user{false, false, ""};
+  if (!EnvironmentLocaleIsAscii() || !LocaleInstalled(kBoxLocale)) return user;
+  const char* value = getenv("LC_ALL");
+  user = UserLocaleVariable{true, value != nullptr, value != nullptr ? value : ""};
+  setenv("LC_ALL", kBoxLocale, 1);
+  return user;
+}
+
+void GiveBackUserLocale(const UserLocaleVariable& user) {
+  if (!user.replaced) return;
+  if (user.wasSet) {
+    setenv("LC_ALL", user.value.c_str(), 1);
+  } else {
+    unsetenv("LC_ALL");
+  }
+}
+
 // Mended: a signal while a box that tells of a failure waited ended a failed start with 0.
 // Such a box (an error or warning icon, or none: the image reader's) ends the run with 1, the
 // failure being what it ends on; a question or notice (the information icon) with 0, as
@@ -76,6 +130,14 @@ bool ShowWithTries(const SDL_MessageBoxData& box, int* answer, std::string* fail
     if (tries == std::size(kPausesBeforeRetry)) return false;
     SDL_Delay(kPausesBeforeRetry[tries]);
   }
+}
+
+// ShowWithTries with the box's locale given where the user's would not draw its text.
+bool ShowInUtf8WithTries(const SDL_MessageBoxData& box, int* answer, std::string* failures) {
+  const UserLocaleVariable user = GiveBoxUtf8();
+  const bool shown = ShowWithTries(box, answer, failures);
+  GiveBackUserLocale(user);
+  return shown;
 }
 
 bool ZenityInstalled() {
@@ -128,7 +190,7 @@ int ShowBox(const std::string& caption, const std::string& text, UINT type) {
   box.buttons = yesNo ? kYesNoButtons : kOkButton;
   int answer = 0;
   std::string failures;
-  if (!ShowWithTries(box, &answer, &failures)) {
+  if (!ShowInUtf8WithTries(box, &answer, &failures)) {
     WriteBoxFailure(caption, failures);
     return kBoxFailed;
   }

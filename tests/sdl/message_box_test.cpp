@@ -1,9 +1,11 @@
 // The Linux backend's message boxes in an X server: real boxes answered from the keyboard,
-// their Windows-1250 and UTF-16 captions as X shows them, and a box that cannot be shown,
-// which answers 0 and leaves its words on standard error. Skipped without a display.
+// their Windows-1250 and UTF-16 captions as X shows them, their whole text drawn in the POSIX
+// locale, and a box that cannot be shown, which answers 0 and leaves its words on standard
+// error. Skipped without a display.
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,16 +20,26 @@ namespace {
 struct XWindow {
   std::string id;
   std::string name;  // as X has it: UTF-8
+  int width;         // pixels
 };
+
+// The width in the "WIDTHxHEIGHT+X+Y  +X+Y" that ends a window's line of the tree.
+int TreeLineWidth(const std::string& text) {
+  const size_t absolute = text.rfind(" +");
+  const size_t geometry = text.rfind(' ', text.find_last_not_of(' ', absolute));
+  return atoi(text.c_str() + geometry + 1);
+}
 
 // The first top-level window whose name contains `tag`; an empty id when there is none.
 // The window tree goes through a file, not a pipe: SDL forks to show a box, and a fork taken
 // while a pipe is open here would keep its write end open, so its reader would never end.
+// xwininfo writes the names in its locale's characters, and in the POSIX locale a note of the
+// failed conversion instead of a UTF-8 name: it is given a UTF-8 locale whatever the test's.
 XWindow WindowTagged(const std::string& tag) {
-  XWindow found;
+  XWindow found{"", "", 0};
   const std::string treeFile =
       testing::TempDir() + "sdl_backend_test_tree_" + std::to_string(static_cast<long>(getpid()));
-  if (system(("xwininfo -root -tree > " + treeFile).c_str()) != 0) return found;
+  if (system(("LC_ALL=C.UTF-8 xwininfo -root -tree > " + treeFile).c_str()) != 0) return found;
   std::ifstream tree(treeFile);
   std::string text;
   while (found.id.empty() && std::getline(tree, text)) {
@@ -37,7 +49,7 @@ XWindow WindowTagged(const std::string& tag) {
     const std::string name = text.substr(open + 2, close - open - 2);
     if (name.find(tag) == std::string::npos) continue;
     const size_t idStart = text.find_first_not_of(' ');
-    found = XWindow{text.substr(idStart, open - idStart), name};
+    found = XWindow{text.substr(idStart, open - idStart), name, TreeLineWidth(text)};
   }
   remove(treeFile.c_str());
   return found;
@@ -45,22 +57,22 @@ XWindow WindowTagged(const std::string& tag) {
 
 // Presses `key` in the box tagged `tag` until the box is gone, for at most ten seconds: a box
 // found before X has mapped it refuses the focus, and another test's window may take the focus
-// in between. Notes the box's name in `seenName`. A box still there at the end would block
+// in between. Notes the box as X had it in `seen`. A box still there at the end would block
 // the test for good, so the process ends then, with the failure.
-void AnswerBox(const std::string& tag, const std::string& key, std::string* seenName) {
+void AnswerBox(const std::string& tag, const std::string& key, XWindow* seen) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (std::chrono::steady_clock::now() < deadline) {
     const XWindow box = WindowTagged(tag);
-    if (box.id.empty() && !seenName->empty()) return;
+    if (box.id.empty() && !seen->id.empty()) return;
     if (!box.id.empty()) {
-      *seenName = box.name;
+      *seen = box;
       const std::string command = "xdotool windowfocus " + box.id + " key " + key + " 2>/dev/null";
       if (system(command.c_str()) == -1) break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
   ADD_FAILURE() << "the box tagged " << tag << " was not answered with " << key << "; its name: \""
-                << *seenName << "\"";
+                << seen->name << "\"";
   fflush(stdout);
   _Exit(1);
 }
@@ -87,23 +99,84 @@ TEST_F(SdlBackendTest, MessageBoxAnswersFromTheKeyboard) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.utf8Caption);
-    std::string seenName;
-    std::thread answer(AnswerBox, std::string(c.tag), std::string(c.key), &seenName);
+    XWindow seen{"", "", 0};
+    std::thread answer(AnswerBox, std::string(c.tag), std::string(c.key), &seen);
     EXPECT_EQ(MessageBoxW(nullptr, u"Chyba na\u010D\u00EDtania obr\u00E1zka.", c.caption, c.type),
               c.expected);
     answer.join();
-    EXPECT_EQ(seenName, c.utf8Caption);
+    EXPECT_EQ(seen.name, c.utf8Caption);
   }
 }
 
 // A caption past the Basic Plane shows that the surrogate pairs reach X as one character.
 TEST_F(SdlBackendTest, WideMessageBoxAnswersAndShowsItsCaption) {
   const char16_t caption[] = u"Ot\u00E1zka \U0001F600 [box 5]";
-  std::string seenName;
-  std::thread answer(AnswerBox, std::string("[box 5]"), std::string("Escape"), &seenName);
+  XWindow seen{"", "", 0};
+  std::thread answer(AnswerBox, std::string("[box 5]"), std::string("Escape"), &seen);
   EXPECT_EQ(MessageBoxW(nullptr, u"\u010Ci\u0165?", caption, MB_YESNO | MB_ICONQUESTION), IDNO);
   answer.join();
-  EXPECT_EQ(seenName, "Ot\xC3\xA1zka \xF0\x9F\x98\x80 [box 5]");
+  EXPECT_EQ(seen.name, "Ot\xC3\xA1zka \xF0\x9F\x98\x80 [box 5]");
+}
+
+// The width of the box showing `text`, answered with Return; 0 where none was answered.
+int WidthOfBoxShowing(const std::u16string& text, const char* tag) {
+  XWindow seen{"", "", 0};
+  std::thread answer(AnswerBox, std::string(tag), std::string("Return"), &seen);
+  const std::u16string caption = u"Text " + std::u16string(tag, tag + strlen(tag));
+  EXPECT_EQ(MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_OK), IDOK);
+  answer.join();
+  return seen.width;
+}
+
+// One variable of the environment: whether it is set, and to what.
+struct EnvironmentVariable {
+  const char* name;
+  bool set;
+  std::string value;
+};
+
+EnvironmentVariable Variable(const char* name) {
+  const char* value = getenv(name);
+  return EnvironmentVariable{name, value != nullptr, value != nullptr ? value : ""};
+}
+
+void SetVariable(const EnvironmentVariable& variable) {
+  if (variable.set) {
+    setenv(variable.name, variable.value.c_str(), 1);
+  } else {
+    unsetenv(variable.name);
+  }
+}
+
+// Users with no locale, LC_ALL=C, or a locale that is not installed (which leaves the POSIX one)
+// see the whole text: sixty c's with carons make a box as wide as sixty plain c's in the box's
+// fixed-width font (the POSIX locale's ASCII would end the text before the first caron and
+// leave the box at its least width). The user's own variables are theirs again after the box.
+TEST_F(SdlBackendTest, BoxDrawsItsWholeTextInThePosixLocale) {
+  struct Case {
+    EnvironmentVariable lcAll;
+    EnvironmentVariable lang;
+  };
+  const Case cases[] = {
+      {{"LC_ALL", false, ""}, {"LANG", false, ""}},
+      {{"LC_ALL", true, "C"}, {"LANG", false, ""}},
+      {{"LC_ALL", false, ""}, {"LANG", true, "xx_XX.UTF-8"}},
+  };
+  const EnvironmentVariable test[] = {Variable("LC_ALL"), Variable("LC_CTYPE"), Variable("LANG")};
+  const int plainWidth = WidthOfBoxShowing(std::u16string(60, u'c'), "[plain]");
+  ASSERT_GT(plainWidth, 0);
+  unsetenv("LC_CTYPE");
+  for (const Case& c : cases) {
+    SCOPED_TRACE("LC_ALL " + (c.lcAll.set ? c.lcAll.value : "unset") + ", LANG " +
+                 (c.lang.set ? c.lang.value : "unset"));
+    SetVariable(c.lcAll);
+    SetVariable(c.lang);
+    EXPECT_EQ(WidthOfBoxShowing(std::u16string(60, u'\u010D'), "[carons]"), plainWidth);
+    const EnvironmentVariable lcAll = Variable("LC_ALL");
+    EXPECT_EQ(lcAll.set, c.lcAll.set);
+    EXPECT_EQ(lcAll.value, c.lcAll.value) << "the user's LC_ALL given back after the box";
+  }
+  for (const EnvironmentVariable& variable : test) SetVariable(variable);
 }
 
 // SDL's box opens a display of its own from DISPLAY; one that leads nowhere makes it fail.
