@@ -101,6 +101,37 @@ Uint32 SdlFlagsOf(DWORD style) {
   return flags;
 }
 
+// SDL: SDL maps a fullscreen window and only then switches the mode. Under load fluxbox (1.3.7)
+// now and then handles that mode change while it still frames the new window and fits the frame
+// to the shrunken screen; laying the fullscreen state out then, it finds the frame at the
+// screen's size already and leaves the window where the hidden title bar put it, 19 pixels
+// down, while calling it fullscreen, so that asking again changes nothing. So a fullscreen window
+// shown under a manager is awaited until it and its frame cover the display; when they do not
+// within the manager's answer time, the state is asked for afresh through a framed size that
+// differs, a few times at most. Can go once fluxbox lays out every fullscreen window it is
+// asked for (1.3.7 does not).
+constexpr int kFullscreenReasks = 3;
+constexpr Uint32 kManagerAnswerMs = 250;  // for a manager to lay the window out
+constexpr Uint32 kLayoutPollMs = 5;
+
+bool AwaitCoveringDisplay(SDL_Window* sdlWindow, const SDL_DisplayMode& mode) {
+  const Uint32 start = SDL_GetTicks();
+  while (!SdlWindowCoversScreen(sdlWindow, mode.w, mode.h)) {
+    if (SDL_GetTicks() - start >= kManagerAnswerMs) return false;
+    SDL_Delay(kLayoutPollMs);
+  }
+  return true;
+}
+
+void SettleFullscreen(HWND window) {
+  const SDL_DisplayMode* mode = RequestedDisplayMode();
+  if (mode == nullptr || !WindowManagerRunning()) return;
+  for (int ask = 0; !AwaitCoveringDisplay(window->sdlWindow, *mode); ++ask) {
+    if (ask == kFullscreenReasks) return;
+    AskFullscreenAgain(window->sdlWindow, mode->w, mode->h);
+  }
+}
+
 }  // namespace
 
 void WriteSdlFailure(const char* what) {
@@ -256,6 +287,7 @@ BOOL WINAPI ShowWindow(HWND window, int showCommand) {
     ForgetFocus(window);
   } else if (!wasVisible) {
     SDL_ShowWindow(window->sdlWindow);
+    if (window->sdlFlags & SDL_WINDOW_FULLSCREEN) SettleFullscreen(window);
     NoteFocus(window);
     SendToWindow(window, WM_ACTIVATE, WA_ACTIVE, 0);
   }

@@ -1,6 +1,7 @@
 // Linux backend: X's own calls for what SDL 2.26 does not offer: freeing the colormap SDL
 // makes for each window, whether a window manager runs (an EWMH manager names its check window
-// on the root window), a window's X id and whether X shows it.
+// on the root window), a window's X id, whether X shows it and whether it covers the screen, and
+// a fresh ask for the fullscreen state.
 #include "platform/sdl/sdl_x11.h"
 
 #include <SDL_syswm.h>
@@ -69,6 +70,58 @@ Window CheckWindowNamedBy(Display* display, Window window, Atom check) {
   return named;
 }
 
+// The window's place on the screen (its client area, inside any border) and size.
+struct ScreenRect {
+  int x, y;
+  unsigned int width, height;
+};
+
+bool ScreenRectOf(Display* display, Window window, ScreenRect* rect) {
+  Window root = None, child = None;
+  int x = 0, y = 0;
+  unsigned int border = 0, depth = 0;
+  if (XGetGeometry(display, window, &root, &x, &y, &rect->width, &rect->height, &border, &depth) ==
+      0) {
+    return false;
+  }
+  return XTranslateCoordinates(display, window, root, 0, 0, &rect->x, &rect->y, &child) != 0;
+}
+
+// The window's ancestor that is a child of the root window: a manager's frame, or the window
+// itself when nothing reparented it; None when X does not know the window.
+Window TopLevelOf(Display* display, Window window) {
+  for (;;) {
+    Window root = None, parent = None, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) return None;
+    if (children != nullptr) XFree(children);
+    if (parent == root || parent == None) return window;
+    window = parent;
+  }
+}
+
+bool CoversScreen(Display* display, Window window, int width, int height) {
+  ScreenRect rect;
+  return ScreenRectOf(display, window, &rect) && rect.x == 0 && rect.y == 0 &&
+         rect.width == static_cast<unsigned int>(width) &&
+         rect.height == static_cast<unsigned int>(height);
+}
+
+// Asks the manager, as EWMH has clients ask, to add or remove the fullscreen state.
+void SendFullscreenState(Display* display, Window window, long action) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = action;
+  event.xclient.data.l[1] =
+      static_cast<long>(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
+  event.xclient.data.l[3] = 1;  // a normal application
+  XSendEvent(display, DefaultRootWindow(display), False,
+             SubstructureNotifyMask | SubstructureRedirectMask, &event);
+}
+
 }  // namespace
 
 // SDL: 2.26 makes a colormap for every X window it creates and frees none, so each window
@@ -120,6 +173,33 @@ bool SdlWindowViewable(SDL_Window* sdlWindow) {
   XWindowAttributes attributes;
   return XGetWindowAttributes(display, window, &attributes) != 0 &&
          attributes.map_state == IsViewable;
+}
+
+bool SdlWindowCoversScreen(SDL_Window* sdlWindow, int width, int height) {
+  Display* display = nullptr;
+  Window window = None;
+  if (!XWindowOf(sdlWindow, &display, &window)) return true;
+  const XErrorHandler previous = BeginQuietX(display);
+  const Window topLevel = TopLevelOf(display, window);
+  const bool covers = topLevel != None && CoversScreen(display, window, width, height) &&
+                      CoversScreen(display, topLevel, width, height);
+  EndQuietX(display, previous);
+  return covers;
+}
+
+void AskFullscreenAgain(SDL_Window* sdlWindow, int width, int height) {
+  constexpr long kRemove = 0, kAdd = 1;  // _NET_WM_STATE_REMOVE, _NET_WM_STATE_ADD
+  Display* display = nullptr;
+  Window window = None;
+  if (!XWindowOf(sdlWindow, &display, &window)) return;
+  // A manager takes these in the order sent: the frame it lays out for the other size differs
+  // from the fullscreen one, so the fullscreen state is laid out afresh.
+  SendFullscreenState(display, window, kRemove);
+  const int shorter = height > 1 ? height - 1 : height + 1;
+  XResizeWindow(display, window, static_cast<unsigned int>(width),
+                static_cast<unsigned int>(shorter));
+  SendFullscreenState(display, window, kAdd);
+  XFlush(display);
 }
 
 // SDL: X's public calls name no extension without a request, which an error handler must not

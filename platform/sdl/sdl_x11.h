@@ -13,6 +13,12 @@ bool WindowManagerRunning();
 unsigned long XWindowIdOf(SDL_Window* sdlWindow);
 // True when X shows the window (mapped, and its frame too), or when it is not an X window.
 bool SdlWindowViewable(SDL_Window* sdlWindow);
+// True when the window and its top-level ancestor (a manager's frame) both lie at 0, 0 and are
+// width x height, or when it is not an X window.
+bool SdlWindowCoversScreen(SDL_Window* sdlWindow, int width, int height);
+// Asks the window manager to take the window out of its fullscreen state, to frame it a pixel
+// shorter than width x height, and to put it back in its fullscreen state.
+void AskFullscreenAgain(SDL_Window* sdlWindow, int width, int height);
 
 // Of the extensions the connection has set up: the name of the one with this major opcode, and
 // the first error code of the one of this name; null and 0 when there is none. Neither makes a

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include "platform/sdl/sdl_x11.h"
 #include "tests/sdl/backend_fixture.h"
 
 namespace {
@@ -189,6 +190,30 @@ TEST_F(SdlBackendTest, PopupTakesTheModeAndRestoringLeavesIt) {
   EXPECT_EQ(height, desktop.h);
   ASSERT_EQ(ChangeDisplaySettingsA(nullptr, 0), DISP_CHANGE_SUCCESSFUL);
   EXPECT_EQ(SDL_GetWindowFlags(window->sdlWindow) & SDL_WINDOW_FULLSCREEN, 0u);
+}
+
+// The fullscreen window's check: its place on the screen and its exact size both count. Bare X
+// servers only, where a window is shown where it asks to be.
+TEST_F(SdlBackendTest, CoveringTheScreenNeedsPlaceAndSize) {
+  if (WindowManagerRunning()) GTEST_SKIP() << "a window manager places windows itself";
+  struct Case {
+    const char* name;
+    int x, y;
+    bool covers;  // a 320 x 240 screen
+  };
+  const Case cases[] = {{"at the corner", 0, 0, true},
+                        {"below a title bar's height", 0, 19, false},
+                        {"beside the corner", 1, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SDL_Window* sdlWindow = SDL_CreateWindow("", c.x, c.y, 320, 240, SDL_WINDOW_BORDERLESS);
+    ASSERT_NE(sdlWindow, nullptr) << SDL_GetError();
+    SDL_ShowWindow(sdlWindow);
+    EXPECT_EQ(SdlWindowCoversScreen(sdlWindow, 320, 240), c.covers);
+    EXPECT_FALSE(SdlWindowCoversScreen(sdlWindow, 320, 241)) << "a screen one row taller";
+    EXPECT_FALSE(SdlWindowCoversScreen(sdlWindow, 321, 240)) << "a screen one column wider";
+    DestroySdlWindow(sdlWindow);
+  }
 }
 
 TEST_F(SdlBackendTest, GlContextFollowsWglRules) {
