@@ -67,7 +67,10 @@ bool InstallEndSignalHandlers() {
   for (int number : kEndSignals) {
     if (sigaction(number, &action, nullptr) != 0) return false;
   }
-  return true;
+  // Windows has no SIGPIPE. A write to an X connection another client killed, or to a guardian
+  // that is gone, fails with EPIPE instead of ending the program unseen with 141: Xlib then
+  // reports the lost connection (exit code 1, as for a lost server) and the program goes on.
+  return signal(SIGPIPE, SIG_IGN) != SIG_ERR;
 }
 
 bool EndSignalCame() { return note->signal.load() != 0; }

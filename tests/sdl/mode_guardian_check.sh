@@ -112,11 +112,22 @@ back_to_window() {
   framed=$(await_window "$DISPLAY" Velmora "$kAppearWait") && hold_key "$DISPLAY" "$framed" Escape
 }
 
+# A guardian killed by someone else: the program's word to it at F1 goes into a closed pipe,
+# which must not end the program.
+guardian_killed() {
+  local framed
+  kill -KILL "$guardian_pid"
+  poll "$kEndWait" ended "$guardian_pid" || return
+  hold_key "$DISPLAY" "$window" F1
+  framed=$(await_window "$DISPLAY" Velmora "$kAppearWait") && hold_key "$DISPLAY" "$framed" Escape
+}
+
 start_xorg || { echo "FAIL: no Xorg server came up"; exit 1; }
 check "SIGKILL while fullscreen" sigkill any
 check "two SIGTERMs at once while fullscreen" two_signals any
 check "X fault while fullscreen (window destroyed): exit 1" x_fault 1
 check "F1 back to a window, then Escape: exit 0" back_to_window 0
+check "guardian killed, then F1 to a window and Escape: exit 0" guardian_killed 0
 if [ -n "$guardian_lingered" ]; then
   report "F1 back to a window ends the guardian" "it ran on beside the window"
 else
