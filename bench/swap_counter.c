@@ -22,8 +22,9 @@ enum { kMaxEvents = 1 << 21 };  // about 25 minutes of swaps at 1,400 frames/s
 
 enum { kMaxTextEvents = 1 << 18, kTextBytes = 24, kTextSlots = 8, kGlByte = 0x1400 };
 
-// One getrusage call per 64 frames: about a microsecond in 64 frames of a millisecond or more.
-enum { kUsageEvery = 64, kMaxUsageEvents = kMaxEvents / kUsageEvery + 1 };
+// One getrusage call per 16 frames: about a microsecond in 16 frames of a millisecond or more,
+// and samples enough to cost even a brief run on a loaded machine (a few hundred frames).
+enum { kUsageEvery = 16, kMaxUsageEvents = kMaxEvents / kUsageEvery + 1 };
 
 enum EventKind { kStart, kSwap, kWindow, kBoxOpen, kBoxShut, kText, kKey, kUsage };
 static const char* const kEventNames[] = {"start",    "swap", "window", "box-open",
