@@ -123,8 +123,8 @@ stage build-windows     -                                           0  900    ni
 stage build-windows-x86 -                                           0  900    niced 10 build windows-x86
 stage wine-prefix       -                                           0  300    niced 10 wine_prefix 64
 stage wine32-prefix     -                                           0  300    niced 10 wine_prefix 32
-stage tests-linux       build-linux                                 3  300    native_tests linux
-stage tests-asan        build-asan                                  3  600    native_tests asan
+stage tests-linux       build-linux                                 6  300    native_tests linux
+stage tests-asan        build-asan                                  6  600    native_tests asan
 stage tests-windows     build-windows,wine-prefix                   0  300    wine_tests windows 64
 stage tests-windows-x86 build-windows-x86,wine32-prefix             0  300    wine_tests windows-x86 32
 stage packages          build-linux,build-windows,build-windows-x86 0  120    packages
