@@ -17,8 +17,6 @@ readonly kValueWidth=120  # pixels that hold the longest value text
 readonly kFrameLabel="Actual FPS every frame:"
 readonly kWindowLabel="Actual FPS every 500 ms:"
 readonly kCubeRegion="250 150 300 300"  # x y w h: the middle, which the cube always covers
-readonly kSheetCells=16    # glyph cells per row and per column of the font sheet
-readonly kFirstByte=32     # the byte that cell 0 draws
 readonly kGlyphInk=20      # white pixels that show a text is drawn
 readonly kInkLevel=60      # percent brightness that counts as ink
 
@@ -47,24 +45,6 @@ differs() {
   convert "$1" -crop "$5x$6+$3+$4" +repage "$a" && convert "$2" -crop "$5x$6+$3+$4" +repage "$b"
   n=$(compare -metric AE "$a" "$b" null: 2>&1)
   [ "${n%% *}" != 0 ]
-}
-
-# cell_ink SHEET CHARACTER: ink of the character's cell of the sheet scaled to a glyph quad.
-cell_ink() {
-  local size cell index row
-  size=$(identify -format '%w' "$1" 2>/dev/null) || return 1
-  cell=$((size / kSheetCells))
-  index=$(($(printf '%d' "'$2") - kFirstByte))
-  row=$((index / kSheetCells))
-  convert "$1" -crop "${cell}x${cell}+$((index % kSheetCells * cell))+$((row * cell))" \
-    +repage -resize "${kGlyphSize}x${kGlyphSize}!" -colorspace Gray -threshold "$kInkLevel%" \
-    -format '%[fx:round(mean*w*h)]' info:
-}
-
-# zero_text_ink SHEET: ink of the text "0." as the font sheet draws it.
-zero_text_ink() {
-  local zero dot
-  zero=$(cell_ink "$1" 0) && dot=$(cell_ink "$1" .) && echo $((zero + dot))
 }
 
 # --- the help panel ----------------------------------------------------------------------------

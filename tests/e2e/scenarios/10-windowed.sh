@@ -42,15 +42,16 @@ changes_after() {
   check "cube turns between screenshots" "centre crop equal in 9 shots" [ $spun = 1 ]
 }
 
-# window_readout_past_zero SHEET: the averaging window's value shows more than "0." does.
+# window_readout_past_zero SHEET: the averaging window's value, read back glyph by glyph with
+# the sheet (the frame-rate benchmark's reader), is a rate, not the "0." it starts at. Read, not
+# judged by its ink: on a loaded machine the rate is small, and "1." has less ink than "0.".
 window_readout_past_zero() {
-  local zero file value
-  zero=$(zero_text_ink "$1")
-  file=$(shoot "$wide_display" "$window")
-  value=$(ink "$file" "$kValueX" "$(row_y 1)" "$kValueWidth" "$kRowHeight")
-  check "500 ms readout is not \"0.\" after a second" \
-    "value ink $value, \"0.\" has $zero; want > 1.3 x that" \
-    past_zero_text "$value" "$zero"
+  local file text=
+  convert "$1" -depth 8 "$work/sheet.ppm" 2>/dev/null
+  file=$(shoot "$wide_display" "$window") && convert "$file" -depth 8 "$work/readout.ppm" &&
+    text=$(python3 "$root/bench/read_readout.py" "$work/readout.ppm" "$work/sheet.ppm" 1 \
+             "$kValueColumn")
+  check "500 ms readout is not \"0.\" after a second" "read \"$text\"" past_zero_text "$text"
 }
 
 # readout_layout FILE: labels and values in rows 0 and 1, nothing between them or in row 2,
@@ -79,8 +80,8 @@ readout_layout() {
 
 both_inked() { at_least "$1" "$kGlyphInk" && at_least "$2" "$kGlyphInk"; }
 both_zero() { [ "$1" = 0 ] && [ "$2" = 0 ]; }
-# past_zero_text VALUE ZERO: VALUE ink is more than 1.3 times the ink of "0.", ZERO.
-past_zero_text() { [ -n "$2" ] && [ "$1" -gt $(($2 * 13 / 10)) ]; }
+# past_zero_text TEXT: a rate's text other than the starting "0.".
+past_zero_text() { [[ $1 =~ ^[0-9] ]] && [ "$1" != "0." ]; }
 
 # The help panel while H is held, and gone once it is released.
 help_rows() {  # DISPLAY ID
