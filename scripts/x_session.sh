@@ -13,7 +13,8 @@ x_session_pids=()        # every X server (and weston) started here
 x_session_dirs=()        # folders made here (server configurations and logs, weston's runtime)
 declare -gA x_session_wms  # the window manager's pid, by display
 
-readonly kServerWait=10    # seconds for an X server to answer, or a window manager to own it
+readonly kServerWait=30    # seconds for an X server to answer, or a window manager to own it
+                           # (a bound: fluxbox took more than 10 s on two loaded cores)
 readonly kStopWait=5       # seconds a process has to end after TERM before it gets KILL
 readonly kXdotoolWait=5    # seconds any one xdotool call may take
 readonly kXCallWait=5      # seconds any one query of the server (xwininfo, xprop) may take
