@@ -110,6 +110,11 @@ benchmarks() {
 frame_rate() { bash bench/frame_rate.sh 4 1; }
 switch_latency() { bash bench/switch_latency.sh 4 2; }
 
+# Where cores are few, the end-to-end runs, whose waits are bounded, come after the sanitizer
+# build instead of beside it: on two cores its 7 minutes starved Wine past those bounds.
+e2e_after=packages
+[ "$jobs" -gt 2 ] || e2e_after=packages,build-asan
+
 read -r -a displays <<<"${VELMORA_TEST_DISPLAYS:-60 119}"
 stages_begin "${displays[0]:-}" "${displays[1]:-}" "$work"
 # The sanitizer build, off the way to the packages and the end-to-end runs, gives way to the
@@ -128,9 +133,9 @@ stage tests-asan        build-asan                                  6  600    na
 stage tests-windows     build-windows,wine-prefix                   0  300    wine_tests windows 64
 stage tests-windows-x86 build-windows-x86,wine32-prefix             0  300    wine_tests windows-x86 32
 stage packages          build-linux,build-windows,build-windows-x86 0  120    packages
-stage e2e-bare          packages                                    8  600    end_to_end none
-stage e2e-openbox       packages                                    8  600    end_to_end openbox
-stage desktops          packages                                    10 600    desktops
+stage e2e-bare          "$e2e_after"                                8  600    end_to_end none
+stage e2e-openbox       "$e2e_after"                                8  600    end_to_end openbox
+stage desktops          "$e2e_after"                                10 600    desktops
 stage reproducible      packages                                    0  600    niced 10 reproducible
 stage fuzz              build-asan                                  0  120    niced 10 fuzz
 stage benchmarks        build-linux                                 0  120    benchmarks
