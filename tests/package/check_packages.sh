@@ -20,11 +20,8 @@ readonly kProgramWait=20   # seconds for an answer to an option
 
 work=$(mktemp -d /tmp/velmora-packages.XXXXXX)
 trap 'rm -rf "$work"' EXIT
-passed=0
-failed=0
-
-pass() { passed=$((passed + 1)); printf 'PASS  %s\n' "$1"; }
-fail() { failed=$((failed + 1)); printf 'FAIL  %s: %s\n' "$1" "$2"; }
+# shellcheck source-path=SCRIPTDIR source=tally.sh
+source "$root/tests/package/tally.sh"
 check() {  # NAME DETAIL COMMAND...: passes when COMMAND succeeds; DETAIL tells what was seen
   local name=$1 detail=$2
   shift 2
@@ -281,5 +278,4 @@ check_deb
 check_same_trees
 check_readme
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+tally_end

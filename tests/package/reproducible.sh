@@ -18,10 +18,8 @@ readonly kReleaseWait=900  # seconds for one clone's whole release
 
 work=$(mktemp -d /tmp/velmora-reproducible.XXXXXX)
 trap 'rm -rf "$work"' EXIT
-passed=0
-failed=0
-pass() { passed=$((passed + 1)); printf 'PASS  %s\n' "$1"; }
-fail() { failed=$((failed + 1)); printf 'FAIL  %s: %s\n' "$1" "$2"; }
+# shellcheck source-path=SCRIPTDIR source=tally.sh
+source "$root/tests/package/tally.sh"
 
 # release FOLDER UMASK TZ: clones HEAD into FOLDER and runs the release there, in that umask,
 # time zone and locale; the output goes to FOLDER.log.
@@ -81,5 +79,4 @@ if [ -n "$compared" ]; then
   done
 fi
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+tally_end
