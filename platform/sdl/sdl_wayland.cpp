@@ -1,7 +1,14 @@
 // Linux backend: what differs when SDL draws on Wayland itself (SDL_VIDEODRIVER=wayland) rather
-// than through XWayland: SDL's own window frames are left out, and the user is told so.
+// than through XWayland: SDL's own window frames are left out, and the user is told so; and
+// whether a Wayland compositor answers, for what SDL's boxes can be shown on.
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <string>
 
 #include "platform/sdl/sdl_backend.h"
 
@@ -18,6 +25,34 @@ void PrepareWaylandVideo() {
 bool OnWayland() {
   const char* driver = SDL_GetCurrentVideoDriver();
   return driver != nullptr && strcmp(driver, "wayland") == 0;
+}
+
+namespace {
+
+// The compositor's socket as libwayland finds it; empty when it cannot be named.
+std::string WaylandSocketPath() {
+  const char* name = getenv("WAYLAND_DISPLAY");
+  if (name == nullptr || *name == '\0') name = "wayland-0";
+  if (*name == '/') return name;
+  const char* runtime = getenv("XDG_RUNTIME_DIR");
+  if (runtime == nullptr || *runtime == '\0') return "";
+  return std::string(runtime) + "/" + name;
+}
+
+}  // namespace
+
+bool WaylandDisplayAnswers() {
+  if (OnWayland()) return true;
+  const std::string path = WaylandSocketPath();
+  sockaddr_un address = {};
+  if (path.empty() || path.size() >= sizeof address.sun_path) return false;
+  address.sun_family = AF_UNIX;
+  path.copy(address.sun_path, path.size());
+  const int descriptor = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const bool answers = descriptor >= 0 && connect(descriptor, reinterpret_cast<sockaddr*>(&address),
+                                                  sizeof address) == 0;
+  if (descriptor >= 0) close(descriptor);
+  return answers;
 }
 
 void SayWaylandLimits(const char* programName) {
