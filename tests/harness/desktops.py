@@ -96,6 +96,7 @@ def start_manager(server, name):
 # --- Wayland ----------------------------------------------------------------------------------
 
 kRuntimeFolder = "/run/velmora-tests"
+kXWaylandBelow = 50  # mutter 43 tries the displays :0 to :49 for its XWayland, and no other
 
 
 class Compositor:
@@ -158,7 +159,7 @@ def start_compositor(host, kind, width=1024, height=768):
         raise RuntimeError("the Wayland desktops run as root (a mount namespace, another user)")
     user = "nobody"
     runtime = _runtime_for(user)
-    xwayland = displays.take()[0]
+    xwayland = displays.take(below=kXWaylandBelow)[0]
     env = host.env(XDG_RUNTIME_DIR=runtime, HOME=runtime)
     if kind == "weston":
         argv = ["weston", "--debug", "--backend=x11-backend.so", "--use-pixman", "--xwayland",
