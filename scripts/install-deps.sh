@@ -60,8 +60,21 @@ echo "install-deps: installing ${missing[*]}"
 if [[ " ${missing[*]}" == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
   "${as_root[@]}" dpkg --add-architecture i386
 fi
-# Another apt or dpkg at work (a desktop's updater, a second install) holds the lock for a while:
-# waited for, not failed on.
-apt=(env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
-"${as_root[@]}" "${apt[@]}" update -qq
+# Another apt or dpkg at work (a desktop's updater, a second install) holds their locks for a
+# while: waited for, up to kLockWait seconds, not failed on. apt-get waits for dpkg's lock
+# itself; its update does not wait for the lists' lock, so it is tried again while that is taken.
+readonly kLockWait=600
+apt=(env DEBIAN_FRONTEND=noninteractive apt-get -o "DPkg::Lock::Timeout=$kLockWait")
+update_lists() {
+  local output started=$SECONDS
+  until output=$("${as_root[@]}" env LC_ALL=C "${apt[@]}" update -qq 2>&1); do
+    if [[ $output != *"Could not get lock"* ]] || ((SECONDS - started >= kLockWait)); then
+      printf '%s\n' "$output" >&2
+      return 1
+    fi
+    sleep 1
+  done
+  [ -z "$output" ] || printf '%s\n' "$output" >&2
+}
+update_lists
 "${as_root[@]}" "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -6,8 +6,10 @@ import datetime
 import glob
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
+import time
 
 CACHE = os.environ.get("VELMORA_ROOT_CACHE", "/var/cache/velmora-tests/roots")
 SOURCES = "/etc/apt/sources.list.d/debian.sources"
@@ -43,7 +45,9 @@ def cached_root(name, suite, packages, bound):
         include = ["--include=" + ",".join(packages)] if packages else []
         run(["debootstrap", "--variant=minbase", *include, suite, target, mirror()], bound)
         partial = os.path.join(build, "root.tar")
-        run(["tar", "--numeric-owner", "-C", target, "-cf", partial, "."], bound)
+        # Without the packages debootstrap downloaded: apt's cache, not part of the system.
+        run(["tar", "--numeric-owner", "--exclude=./var/cache/apt/archives/*.deb", "-C", target,
+             "-cf", partial, "."], bound)
         os.rename(partial, tarball)
     finally:
         remove_root(os.path.join(build, "root"))
@@ -84,15 +88,32 @@ def mounts_under(root):
     return [p for p in points if p == real or p.startswith(real + "/")]
 
 
-def stop_processes(root):
-    """Kills every process whose root folder is ROOT (an X server left running, say)."""
+def processes_in(root):
+    """The ids of the processes whose root folder is ROOT."""
     real = os.path.realpath(root)
+    found = []
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
             if os.readlink(f"/proc/{pid}/root") == real:
-                os.kill(int(pid), 9)
+                found.append(int(pid))
         except OSError:
             pass
+    return found
+
+
+def stop_processes(root):
+    """Kills every process running in ROOT (an X server left behind, say) and waits, a bounded
+    number of looks, until they are gone."""
+    for _ in range(100):
+        found = processes_in(root)
+        if not found:
+            return
+        for pid in found:
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except OSError:
+                pass
+        time.sleep(0.1)
 
 
 def remove_root(root):
