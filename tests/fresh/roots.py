@@ -14,7 +14,7 @@ import time
 CACHE = os.environ.get("VELMORA_ROOT_CACHE", "/var/cache/velmora-tests/roots")
 SOURCES = "/etc/apt/sources.list.d/debian.sources"
 DEFAULT_MIRROR = "http://deb.debian.org/debian"
-# Where the unpacked roots go: not pytest's tmp_path, whose clean-up knows nothing of mounts.
+# Where the roots are mounted: not pytest's tmp_path, whose clean-up knows nothing of mounts.
 WORK = "/var/tmp"
 
 
@@ -32,45 +32,59 @@ def mirror():
 
 def cached_root(name, suite, packages, bound):
     """The tarball of today's root NAME (SUITE, minbase, PACKAGES added), made if missing.
-    Made in a temporary folder and renamed into place, so two runs at once both end with a
-    whole tarball; tarballs of NAME from earlier days are removed."""
+    Written to a temporary file and renamed into place, so that two runs at once both end
+    with a whole tarball; tarballs of NAME from earlier days are removed."""
     os.makedirs(CACHE, exist_ok=True)
     day = datetime.date.today().strftime("%Y%m%d")
     tarball = os.path.join(CACHE, f"{name}-{day}.tar")
     if os.path.exists(tarball):
         return tarball
-    build = tempfile.mkdtemp(prefix=f".{name}-", dir=CACHE)
+    target = scratch_folder()
+    handle, partial = tempfile.mkstemp(prefix=f".{name}-", suffix=".tar", dir=CACHE)
+    os.close(handle)
     try:
-        target = os.path.join(build, "root")
         include = ["--include=" + ",".join(packages)] if packages else []
         run(["debootstrap", "--variant=minbase", *include, suite, target, mirror()], bound)
-        partial = os.path.join(build, "root.tar")
         # Without the packages debootstrap downloaded: apt's cache, not part of the system.
         run(["tar", "--numeric-owner", "--exclude=./var/cache/apt/archives/*.deb", "-C", target,
              "-cf", partial, "."], bound)
+        os.chmod(partial, 0o644)
         os.rename(partial, tarball)
     finally:
-        remove_root(os.path.join(build, "root"))
-        remove_root(build)
+        remove_root(target)
+        if os.path.exists(partial):
+            os.unlink(partial)
     for old in glob.glob(os.path.join(CACHE, f"{name}-*.tar")):
         if old != tarball:
             os.unlink(old)
     return tarball
 
 
+def scratch_folder():
+    """An empty folder on a tmpfs of its own, private to this mount namespace's other mounts:
+    the root's packages unpack and its build runs at memory speed, and unmounting it frees
+    everything at once."""
+    folder = tempfile.mkdtemp(prefix="velmora-fresh-", dir=WORK)
+    run(["mount", "-t", "tmpfs", "-o", "mode=755,size=8g", "velmora-fresh", folder], 30)
+    run(["mount", "--make-private", folder], 30)
+    return folder
+
+
 def unpack(tarball):
-    """A fresh folder holding the root of TARBALL."""
-    root = tempfile.mkdtemp(prefix="velmora-fresh-", dir=WORK)
-    run(["tar", "--numeric-owner", "-C", root, "-xf", tarball], 300)
+    """A fresh root holding the tree of TARBALL."""
+    root = scratch_folder()
+    try:
+        run(["tar", "--numeric-owner", "-C", root, "-xf", tarball], 300)
+    except BaseException:
+        remove_root(root)
+        raise
     return root
 
 
 def mount_system(root):
     """Mounts proc, sys, dev, dev/pts and a dev/shm of its own in ROOT, and gives it the host's
-    resolv.conf. ROOT is bound onto itself and made private first, so that nothing mounted in
-    it, nor its unmounting, reaches the host's own mounts."""
-    run(["mount", "--bind", root, root], 30)
-    run(["mount", "--make-private", root], 30)
+    resolv.conf. The binds are made private at once, so that neither they nor their
+    unmounting reach the host's own mounts."""
     run(["mount", "-t", "proc", "proc", f"{root}/proc"], 30)
     run(["mount", "-t", "sysfs", "sysfs", f"{root}/sys"], 30)
     for folder in ("dev", "dev/pts"):

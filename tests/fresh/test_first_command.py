@@ -70,6 +70,8 @@ def check_screenshots(root, output):
 @pytest.mark.timeout(scaled(1800))
 @pytest.mark.parametrize("name, suite, packages", ROOTS)
 def test_first_command_in_a_fresh_root(name, suite, packages):
+    if os.geteuid() != 0:
+        pytest.skip("debootstrap, chroot and mount need root")
     started = time.monotonic()
     tarball = roots.cached_root(name, suite, packages, scaled(900))
     root = roots.unpack(tarball)
