@@ -21,8 +21,9 @@ HELP_BOX = (0, 40, 200, 80)
 
 
 def scaled(seconds):
-    """SECONDS on a machine of 8 or more cores, stretched where there are fewer."""
-    return seconds * max(1, 8 / os.cpu_count())
+    """SECONDS on a machine of 8 or more cores, stretched where there are fewer (those this
+    process may run on, as taskset leaves them)."""
+    return seconds * max(1, 8 / len(os.sched_getaffinity(0)))
 
 
 #            name               suite       packages added to minbase
