@@ -68,6 +68,7 @@ def check_screenshots(root, output):
     assert help_ > 100 and help_ > 5 * plain, (plain, help_)
 
 
+@pytest.mark.root
 @pytest.mark.timeout(scaled(1800))
 @pytest.mark.parametrize("name, suite, packages", ROOTS)
 def test_first_command_in_a_fresh_root(name, suite, packages):
