@@ -8,15 +8,16 @@
 # FRAMES-PER-RUN frames after the first kWarmUp seconds, however long that takes on the machine
 # (bounded: kSlowestRate frames a second on a quiet 8-core machine, the bound scaled to the
 # cores and load there are). The swap counter library (LD_PRELOAD) counts the frames each
-# really presents and samples its processor time, minor page faults and peak
-# resident size. Prints each program's frames per second, processor time and page faults per
-# frame and peak resident size (median and range), and the ratios of the rounds' runs, median
+# really presents and samples its processor time, minor page faults and peak resident size.
+# Prints each program's frames per second, processor time and page faults per frame and peak
+# resident size (median and range), and the ratios of the rounds' runs, median
 # and range: demo / same_work (goals: frames per second >= 1.3, processor time per frame
 # <= 0.85, resident size <= 1.5: the program's allocator set-up pays) and demo / same_work_alloc
 # (goal: frames per second >= 0.97: nothing else around the GL work costs time). Verdicts need
 # kVerdictRounds rounds; a briefer run prints the figures only. Then the demo's own "every
-# 500 ms" readout read back from screenshots, each after the demo printed two more averaging
-# windows, against the rate counted over the same averaging window (must agree within 2%), the start-up time (process start to the first presented
+# 500 ms" readout read back from screenshots, each once the demo printed two more averaging
+# windows (or a steady rate kept the text), against the rate counted over the same averaging
+# window (must agree within 2%), the start-up time (process start to the first presented
 # frame, the time the start question waits for its answer left out) and the F1 switch time (key
 # sent to the first frame in the new mode, on an 800 x 600 x 16 server, where the fullscreen
 # mode is granted), each the median of the rounds.
@@ -41,6 +42,7 @@ readonly kWait=20           # seconds any window may take to appear or a program
 readonly kFewestFrames=240  # frames a run needs to be costed (15 usage samples)
 readonly kSlowestRate=50    # frames per second the slowest program keeps up on 8 quiet cores
 readonly kShotWindows=2     # averaging windows the demo prints between readout screenshots
+readonly kWindowsWait=2     # seconds (scaled) they may take: a steady rate keeps its text
 readonly kAveragingWindow=0.5  # seconds: the demo's averaging window ends once longer than this
 readonly kLongestWindow=0.75   # seconds: a longer one is two windows that showed the same text
 readonly kWindowRow=1       # the text grid's row of the "every 500 ms" readout
@@ -65,10 +67,10 @@ run_bound=$(scaled $((kWait + frames / kSlowestRate)))  # seconds a run may take
 # "-" where that is not one window: the first (it began when the window opened), and any whose
 # neighbour showed the same text (the change hides the boundary, so two windows ran together).
 windows() {
-  awk -v shortest="$kAveragingWindow" -v longest="$kLongestWindow" '
+  awk -v shortest="$kAveragingWindow" -v longest="$kLongestWindow" -v slot="$kWindowSlot" '
     BEGIN { n = 0; frames = 0 }
     $1 == "swap" { frames++ }
-    $1 == "text" && $2 == 3 { end[n] = $3; text[n] = $4; first[n] = frames; n++ }
+    $1 == "text" && $2 == slot { end[n] = $3; text[n] = $4; first[n] = frames; n++ }
     END {
       for (i = 0; i < n; i++) {
         c = "-"
@@ -140,8 +142,8 @@ demo_run() {  # ROUND
   local before=() after=() shots=() printed
   for ((i = 1; i <= kReadoutShots; i++)); do
     printed=$(($(count "$log" "$kWindowTexts") + kShotWindows))
-    await_count "$log" "$kWindowTexts" "$printed" "$wait_bound" ||
-      die "the demo printed no new averaging window within ${wait_bound}s"
+    await_count "$log" "$kWindowTexts" "$printed" "$(scaled "$kWindowsWait")"
+    running "$app_pid" || die "the demo ended before its readout was taken"
     shot="$work/readout-$1-$i.png"
     before+=("$(now_ns)")
     screenshot "$wide" "$window" "$shot"

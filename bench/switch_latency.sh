@@ -7,10 +7,11 @@
 # SWITCHES times each way, each switch waited out by a count (the new window has presented
 # kSettleFrames frames) before the next key; then each starts fullscreen and windowed STARTS
 # times, each ended once its window has presented kSettleFrames frames. Every wait is bounded,
-# the bounds scaled to the machine's cores and load. The swap counter library (LD_PRELOAD) stamps every key press the program takes from SDL,
-# every window it makes and every frame it presents, so a switch is timed from the key press to
-# the first frame presented in the window made for it, and a start from the process's start to
-# its first frame (the demo's start question left out). Prints medians and ranges and the
+# the bounds scaled to the machine's cores and load. The swap counter library (LD_PRELOAD)
+# stamps every key press the program takes from SDL, every window it makes and every frame it
+# presents, so a switch is timed from the key press to the first frame presented in the window
+# made for it, and a start from the process's start to its first frame (the demo's start
+# question left out). Prints medians and ranges and the
 # demo / anchor ratios (goal: within 1.2 x; a verdict needs kVerdictSwitches switches each way and
 # kVerdictStarts starts, a briefer run prints the figures only).
 #
