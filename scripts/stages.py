@@ -9,8 +9,8 @@ output; a table of the stages' times and "N passed, M failed" close it.
     python3 scripts/stages.py WORK < TABLE
 
 NEEDS is "-" or stage names, comma-separated, each declared before it. DISPLAYS is how many X
-display numbers of VELMORA_TEST_DISPLAYS ("FIRST LAST", default "60 119") the stage gets for its
-own, "rest" for what is left over; CORES is what it keeps busy ("all": every core), which caps
+display numbers of VELMORA_TEST_DISPLAYS ("FIRST LAST", default "20 79") the stage gets for its
+own (from the top of the range down), "rest" for what is left over below them; CORES is what it keeps busy ("all": every core), which caps
 how many stages run at once. COMMAND runs under bash with XVFB_DISPLAYS,
 VELMORA_TEST_DISPLAYS and the benchmarks' display variables set to its numbers, VELMORA_JOBS to
 the cores of the machine and VELMORA_WORK to a folder of its own."""
@@ -61,18 +61,18 @@ def read_table(lines):
 
 
 def share_displays(stages):
-    first, last = (int(w) for w in os.environ.get("VELMORA_TEST_DISPLAYS", "60 119").split())
-    following = first
+    first, last = (int(w) for w in os.environ.get("VELMORA_TEST_DISPLAYS", "20 79").split())
+    top = last
     for stage in stages:
         if stage.displays not in ("0", "rest"):
             count = int(stage.displays)
-            stage.range = f"{following} {following + count - 1}"
-            following += count
-    if following > last + 1:
+            stage.range = f"{top - count + 1} {top}"
+            top -= count
+    if top < first:
         sys.exit(f"stages: the stages need more displays than {first}..{last}")
     for stage in stages:
         if stage.displays == "rest":
-            stage.range = f"{following} {last}"
+            stage.range = f"{first} {top}"
 
 
 def start(stage, work):

@@ -8,7 +8,7 @@
 # Debian roots, the fuzzer and the benchmarks. The machine heads the output; each stage's log
 # follows whole, in table order; a table of times and "N passed, M failed" end it. Exits
 # non-zero on any failure. The stages take X displays from VELMORA_TEST_DISPLAYS ("FIRST
-# LAST", default "60 119").
+# LAST", default "20 79"; mutter's XWayland needs some below 50).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
