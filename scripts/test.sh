@@ -96,5 +96,7 @@ tests-asan        build-asan                            4        2         900  
 fuzz              build-asan                            0        1         300   nice -n 10 fuzz
 benchmarks        build-linux                           0        1         300   benchmarks
 reproducible      packages                              0        2         1800  nice -n 10 suites package/test_reproducible.py
-fresh-roots       -                                     4        2         1800  nice -n 10 suites fresh
+fresh-roots       -                                     2        2         1800  nice -n 10 suites fresh
+frame-rate        build-linux                           2        2         600   bash bench/frame_rate.sh 300 1
+switch-latency    build-linux                           2        2         300   bash bench/switch_latency.sh 4 2
 STAGES

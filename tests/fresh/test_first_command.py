@@ -12,18 +12,14 @@ import pytest
 from PIL import Image
 
 import roots
+from harness import displays
+from harness.machine import scaled
 
 REPO = subprocess.run(["git", "-C", os.path.dirname(os.path.abspath(__file__)), "rev-parse",
                        "--show-toplevel"], capture_output=True, text=True).stdout.strip()
 PATH = "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin"
 # The box of "Program: Velmora", the help panel's first line, left of where the cube can reach.
 HELP_BOX = (0, 40, 200, 80)
-
-
-def scaled(seconds):
-    """SECONDS on a machine of 8 or more cores, stretched where there are fewer (those this
-    process may run on, as taskset leaves them)."""
-    return seconds * max(1, 8 / len(os.sched_getaffinity(0)))
 
 
 #            name               suite       packages added to minbase
@@ -44,11 +40,18 @@ def clone_head(root):
 
 def run_demo(root):
     """Runs the first command in ROOT as root without a display; its exit code and output."""
+    # The root's /tmp is its own, so its Xvfb cannot see the machine's X lock files: it gets
+    # displays held for it here.
+    held = displays.take(2)
     env = {"PATH": PATH, "HOME": "/root", "LANG": "C.UTF-8", "TERM": "dumb",
-           "XVFB_DISPLAYS": os.environ.get("VELMORA_FRESH_DISPLAYS", "200 209")}
+           "XVFB_DISPLAYS": f"{held[0].number} {held[1].number}"}
     command = ["chroot", root, "bash", "-c", "cd /root/velmora && bash scripts/run-demo.sh"]
-    done = subprocess.run(command, env=env, stdin=subprocess.DEVNULL, capture_output=True,
-                          text=True, timeout=scaled(600))
+    try:
+        done = subprocess.run(command, env=env, stdin=subprocess.DEVNULL, capture_output=True,
+                              text=True, timeout=scaled(600))
+    finally:
+        for display in held:
+            display.release()
     return done.returncode, done.stdout + done.stderr
 
 
