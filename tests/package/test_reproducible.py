@@ -43,18 +43,19 @@ def work_tree_commit(scratch):
 
 
 def clone(commit, folder):
+    """COMMIT checked out into FOLDER under umask 002: its files writable by the group, which
+    a configured file copying its source's mode would carry into a package."""
     git("clone", "-q", "--no-checkout", machine.ROOT, folder)
     git("fetch", "-q", machine.ROOT, commit, cwd=folder)
-    git("checkout", "-q", "--detach", commit, cwd=folder)
+    procs.run(["sh", "-c", 'umask 002 && exec git checkout -q --detach "$0"', commit],
+              machine.scaled(kGitWait), env=machine.plain_env(), cwd=folder)
 
 
 def release(folder):
-    """Runs scripts/release.sh in FOLDER, in another umask and time zone; its output on
-    failure."""
+    """Runs scripts/release.sh in FOLDER, in another time zone; its output on failure."""
     jobs = os.environ.get("VELMORA_JOBS", str(machine.CORES))
-    done = procs.run(["sh", "-c", "umask 002 && exec bash scripts/release.sh"],
-                     machine.scaled(kReleaseWait), cwd=folder, check=False,
-                     env=machine.plain_env(TZ="Pacific/Auckland", VELMORA_JOBS=jobs))
+    done = procs.run(["bash", "scripts/release.sh"], machine.scaled(kReleaseWait), cwd=folder,
+                     check=False, env=machine.plain_env(TZ="Pacific/Auckland", VELMORA_JOBS=jobs))
     output = (done.stdout + done.stderr)[-4000:]
     assert done.returncode == 0, f"release.sh in {folder} ended with {done.returncode}:\n{output}"
 
