@@ -5,6 +5,7 @@ byte for byte the same as in the work tree's build/packages. The work tree's cha
 committed are cloned too, in a commit of their own dated as HEAD, so the files are those its
 build/packages were made from. diffoscope, where installed, explains a difference."""
 
+import fcntl
 import os
 import shutil
 
@@ -62,14 +63,40 @@ def release(folder):
 
 @pytest.fixture(scope="module")
 def clone_packages(tmp_path_factory):
-    """The clone's build/packages, its release made after the work tree's."""
+    """The clone's build/packages, its release made after the work tree's: once a run, the
+    first of the xdist workers making it and the others waiting for it."""
     if not os.path.isdir(machine.PACKAGES):
         pytest.skip(f"{machine.PACKAGES} not made")
-    scratch = tmp_path_factory.mktemp("reproducible")
+    scratch = shared_folder(tmp_path_factory) / "reproducible"
+    scratch.mkdir(exist_ok=True)
+    with open(scratch / "lock", "w", encoding="utf-8") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)  # held at most the release's own bound
+        return made_once(scratch)
+
+
+def shared_folder(tmp_path_factory):
+    """A folder every xdist worker of this run sees."""
+    base = tmp_path_factory.getbasetemp()
+    return base.parent if "PYTEST_XDIST_WORKER" in os.environ else base
+
+
+def made_once(scratch):
+    """The clone's packages, made here unless another worker made them; a failure to make
+    them is every worker's."""
     folder = scratch / "another-folder" / "deeper" / "velmora-clone"
-    folder.parent.mkdir(parents=True)
-    clone(work_tree_commit(scratch), folder)
-    release(folder)
+    outcome = scratch / "outcome"
+    if not outcome.exists():
+        try:
+            folder.parent.mkdir(parents=True)
+            clone(work_tree_commit(scratch), folder)
+            release(folder)
+        except AssertionError as failure:
+            outcome.write_text(str(failure), encoding="utf-8")
+            raise
+        outcome.write_text("", encoding="utf-8")
+    failure = outcome.read_text(encoding="utf-8")
+    if failure:
+        pytest.fail(failure)
     return folder / "build" / "packages"
 
 
@@ -117,7 +144,8 @@ def test_same_bytes_as_the_work_trees_packages(clone_packages):
         names.append("SHA256SUMS")
     missing = [name for name in names
                if not os.path.exists(os.path.join(machine.PACKAGES, name))]
-    assert missing == [], f"not in {machine.PACKAGES} (scripts/release.sh makes them all)"
+    assert missing == [], (f"{', '.join(missing)} not in {machine.PACKAGES}: scripts/release.sh "
+                           "makes every file, cpack alone not all")
     differing = [name for name in names if not same_bytes(clone_packages / name,
                                                           os.path.join(machine.PACKAGES, name))]
     accounts = [f"--- {name}:\n" + explained(clone_packages / name,
