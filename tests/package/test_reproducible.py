@@ -119,6 +119,10 @@ def explained(a, b):
     return (done.stdout + done.stderr)[:kExplained]
 
 
+# The likeliest difference where only dates differ.
+kStaleHint = ("Only dates differ? The work tree's packages carry the date of the commit its build "
+              "trees were configured at: after a commit, cmake --preset NAME before cpack.")
+
 kTimeout = machine.scaled(kReleaseWait + kGitWait * 4 + kExplainWait * 6)
 
 
@@ -151,4 +155,4 @@ def test_same_bytes_as_the_work_trees_packages(clone_packages):
     accounts = [f"--- {name}:\n" + explained(clone_packages / name,
                                               os.path.join(machine.PACKAGES, name))
                 for name in differing]
-    assert differing == [], "\n".join(accounts)
+    assert differing == [], "\n".join([kStaleHint] + accounts)
