@@ -30,8 +30,8 @@ def git(*arguments, cwd=machine.ROOT, **settings):
 
 def work_tree_commit(scratch):
     """HEAD where the work tree is HEAD's (untracked files counted); else a commit of the work
-    tree as it is, with HEAD's dates, made through an index of its own: no ref, no index, no
-    file of the work tree is touched."""
+    tree as it is, with HEAD's dates, made through an index of its own: no ref, index or file
+    of the work tree changes (its objects join the store, unreferenced)."""
     index = scratch / "index"
     shutil.copyfile(git("rev-parse", "--path-format=absolute", "--git-path", "index"), index)
     git("add", "-A", GIT_INDEX_FILE=index)
