@@ -26,6 +26,11 @@ readonly python=/usr/bin/python3
 # fast as it can.
 workers=$((jobs < 12 ? jobs : 12))
 
+# niced NICENESS COMMAND...: COMMAND (a function too) and all it starts at NICENESS.
+niced() {
+  renice -n "$1" -p "$BASHPID" >/dev/null
+  "${@:2}"
+}
 build() {  # PRESET [TARGET...]
   cmake --preset "$1" -DVELMORA_TESTS=ON >/dev/null
   cmake --build --preset "$1" -j "$jobs" ${2:+--target "${@:2}"}
@@ -72,7 +77,7 @@ benchmarks() {
   build/linux/bin/frame_bench --benchmark_min_time=0.2
 }
 export python jobs workers
-export -f build native_tests wine_prefix wine_tests packages suites fuzz benchmarks
+export -f niced build native_tests wine_prefix wine_tests packages suites fuzz benchmarks
 
 # Work whose pace does not matter (the sanitizer build, lint, fuzzing, the release made again)
 # is niced, so that where cores are few it gives way to the tests beside it, whose waits are
@@ -80,23 +85,23 @@ export -f build native_tests wine_prefix wine_tests packages suites fuzz benchma
 # machine): the Wine runs do not race a build.
 "$python" scripts/stages.py "$work" <<STAGES
 # name            needs                                 displays cores     bound command
-lint              -                                     0        1         300   nice -n 10 bash scripts/lint.sh
-build-linux       -                                     0        2         900   nice -n 5 build linux
-build-windows     -                                     0        2         900   nice -n 5 build windows
-build-windows-x86 -                                     0        2         900   nice -n 5 build windows-x86
-build-asan        -                                     0        2         1200  nice -n 15 build asan
-wine-prefix       -                                     0        1         600   nice -n 10 wine_prefix "\$VELMORA_WINE64"
-wine32-prefix     -                                     0        1         600   nice -n 10 wine_prefix "\$VELMORA_WINE32" win32
+lint              -                                     0        1         300   niced 10 bash scripts/lint.sh
+build-linux       -                                     0        2         900   niced 5 build linux
+build-windows     -                                     0        2         900   niced 5 build windows
+build-windows-x86 -                                     0        2         900   niced 5 build windows-x86
+build-asan        -                                     0        2         1200  niced 15 build asan
+wine-prefix       -                                     0        1         600   niced 10 wine_prefix "\$VELMORA_WINE64"
+wine32-prefix     -                                     0        1         600   niced 10 wine_prefix "\$VELMORA_WINE32" win32
 tests-linux       build-linux                           4        2         600   native_tests linux
 tests-windows     build-windows,wine-prefix             0        1         300   wine_tests windows "\$VELMORA_WINE64"
 tests-windows-x86 build-windows-x86,wine32-prefix       0        1         300   wine_tests windows-x86 "\$VELMORA_WINE32"
 packages          build-linux,build-windows,build-windows-x86 0 1        300   packages
 suites            packages,wine-prefix,wine32-prefix    rest     $workers  2400  suites -n "\$workers" --ignore=package/test_reproducible.py --ignore=fresh
 tests-asan        build-asan                            4        2         900   native_tests asan
-fuzz              build-asan                            0        1         300   nice -n 10 fuzz
+fuzz              build-asan                            0        1         300   niced 10 fuzz
 benchmarks        build-linux                           0        1         300   benchmarks
-reproducible      packages                              0        2         1800  nice -n 10 suites package/test_reproducible.py
-fresh-roots       -                                     2        2         1800  nice -n 10 suites fresh
+reproducible      packages                              0        2         1800  niced 10 suites package/test_reproducible.py
+fresh-roots       -                                     2        2         1800  niced 10 suites fresh
 frame-rate        build-linux                           2        2         600   bash bench/frame_rate.sh 300 1
 switch-latency    build-linux                           2        2         300   bash bench/switch_latency.sh 4 2
 STAGES
