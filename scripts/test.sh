@@ -49,10 +49,6 @@ wine_tests() {  # PRESET PREFIX
   WINEPREFIX=$2 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" ctest --preset "$1"
   WINEPREFIX=$2 timeout 60 wineserver -k || true
 }
-packages() {
-  local preset
-  for preset in windows windows-x86 linux; do cpack --preset "$preset" >/dev/null; done
-}
 suites() {  # pytest ARGUMENTS...: the pytest suites under tests/
   (cd tests && "$python" -m pytest -q -p xdist "$@")
 }
@@ -77,7 +73,7 @@ benchmarks() {
   build/linux/bin/frame_bench --benchmark_min_time=0.2
 }
 export python jobs workers
-export -f niced build native_tests wine_prefix wine_tests packages suites fuzz benchmarks
+export -f niced build native_tests wine_prefix wine_tests suites fuzz benchmarks
 
 # Work whose pace does not matter (the sanitizer build, lint, fuzzing, the release made again)
 # is niced, so that where cores are few it gives way to the tests beside it, whose waits are
@@ -95,7 +91,7 @@ wine32-prefix     -                                     0        1         600  
 tests-linux       build-linux                           4        2         600   native_tests linux
 tests-windows     build-windows,wine-prefix             0        1         300   wine_tests windows "\$VELMORA_WINE64"
 tests-windows-x86 build-windows-x86,wine32-prefix       0        1         300   wine_tests windows-x86 "\$VELMORA_WINE32"
-packages          build-linux,build-windows,build-windows-x86 0 1        300   packages
+packages          build-linux,build-windows,build-windows-x86 0 1        300   bash scripts/release.sh
 suites            packages,wine-prefix,wine32-prefix    rest     $workers  2400  suites -n "\$workers" --ignore=package/test_reproducible.py --ignore=fresh
 tests-asan        build-asan                            4        2         900   native_tests asan
 fuzz              build-asan                            0        1         300   niced 10 fuzz
