@@ -131,10 +131,27 @@ def stop_all(stages, why):
             other.state, other.note = "not-run", why
 
 
-def startable(stage, stages, busy):
+def ready(stage, stages):
     done = {s.name for s in stages if s.state == "passed"}
-    fits = busy == 0 or busy + stage.cores <= CORES
-    return stage.state == "waiting" and all(n in done for n in stage.needs) and fits
+    return stage.state == "waiting" and all(n in done for n in stage.needs)
+
+
+def fits(stage, busy):
+    """The stage's cores fit beside those kept busy; a machine of more than four cores takes a
+    quarter more, since no stage keeps its cores busy all the time."""
+    slack = CORES // 4 if CORES > 4 else 0
+    return busy == 0 or busy + stage.cores <= CORES + slack
+
+
+def start_ready(stages, work):
+    """Starts the ready stages in table order while they fit: the first that is ready but does
+    not fit holds back every stage after it, so that a stage early in the table is never
+    starved by later ones."""
+    for stage in stages:
+        if ready(stage, stages):
+            if not fits(stage, sum(s.cores for s in stages if s.state == "running")):
+                return
+            start(stage, work)
 
 
 def outcome(stage):
@@ -162,10 +179,7 @@ def run(stages, work):
         for stage in stages:
             if stage.state == "running":
                 look(stage, stages)
-        for stage in stages:
-            busy = sum(s.cores for s in stages if s.state == "running")
-            if startable(stage, stages, busy):
-                start(stage, work)
+        start_ready(stages, work)
         while printed < len(stages) and stages[printed].state not in ("waiting", "running"):
             print_stage(stages[printed])
             printed += 1

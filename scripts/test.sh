@@ -75,29 +75,30 @@ benchmarks() {
 export python jobs workers
 export -f niced build native_tests wine_prefix wine_tests suites fuzz benchmarks
 
-# Work whose pace does not matter (the sanitizer build, lint, fuzzing, the release made again)
-# is niced, so that where cores are few it gives way to the tests beside it, whose waits are
-# bounded. The pytest suites keep every core they may to themselves (cores "all" on a small
-# machine): the Wine runs do not race a build.
+# The table's order is the order of precedence: the pytest suites, the longest stage, start as
+# soon as the packages are made, and on a small machine, where they keep every core busy, no
+# build runs beside them. Work whose pace does not matter (the sanitizer build, lint, fuzzing,
+# the release made again) is niced besides. The native unit tests and the benchmarks wait for
+# the packages, so that they do not take the cores the suites are about to need.
 "$python" scripts/stages.py "$work" <<STAGES
 # name            needs                                 displays cores     bound command
 lint              -                                     0        1         300   niced 10 bash scripts/lint.sh
 build-linux       -                                     0        2         900   niced 5 build linux
 build-windows     -                                     0        2         900   niced 5 build windows
 build-windows-x86 -                                     0        2         900   niced 5 build windows-x86
-build-asan        -                                     0        2         1200  niced 15 build asan
 wine-prefix       -                                     0        1         600   niced 10 wine_prefix "\$VELMORA_WINE64"
 wine32-prefix     -                                     0        1         600   niced 10 wine_prefix "\$VELMORA_WINE32" win32
-tests-linux       build-linux                           4        2         600   native_tests linux
-tests-windows     build-windows,wine-prefix             0        1         300   wine_tests windows "\$VELMORA_WINE64"
-tests-windows-x86 build-windows-x86,wine32-prefix       0        1         300   wine_tests windows-x86 "\$VELMORA_WINE32"
 packages          build-linux,build-windows,build-windows-x86 0 1        300   bash scripts/release.sh
 suites            packages,wine-prefix,wine32-prefix    rest     $workers  2400  suites -n "\$workers" --ignore=package/test_reproducible.py --ignore=fresh
+build-asan        -                                     0        2         1200  niced 15 build asan
+fresh-roots       -                                     2        2         1800  niced 10 suites fresh
+tests-windows     build-windows,wine-prefix             0        1         300   wine_tests windows "\$VELMORA_WINE64"
+tests-windows-x86 build-windows-x86,wine32-prefix       0        1         300   wine_tests windows-x86 "\$VELMORA_WINE32"
+tests-linux       packages                              4        2         600   native_tests linux
 tests-asan        build-asan                            4        2         900   native_tests asan
 fuzz              build-asan                            0        1         300   niced 10 fuzz
-benchmarks        build-linux                           0        1         300   benchmarks
 reproducible      packages                              0        2         1800  niced 10 suites package/test_reproducible.py
-fresh-roots       -                                     2        2         1800  niced 10 suites fresh
-frame-rate        build-linux                           2        2         600   bash bench/frame_rate.sh 300 1
-switch-latency    build-linux                           2        2         300   bash bench/switch_latency.sh 4 2
+benchmarks        packages                              0        1         300   benchmarks
+frame-rate        packages                              2        2         600   bash bench/frame_rate.sh 300 1
+switch-latency    packages                              2        2         300   bash bench/switch_latency.sh 4 2
 STAGES
