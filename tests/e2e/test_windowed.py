@@ -16,7 +16,11 @@ kGlyphInk = 20  # lit pixels that show a text is drawn
 
 def test_window_and_readouts(desktop, runs, kind):
     screen = desktop.screen(desktop.xvfb().name)
-    run = runs(kind, screen)
+    window_and_readouts(runs(kind, screen), screen)
+
+
+def window_and_readouts(run, screen):
+    """The window's checks on SCREEN, whatever runs there (a bare server, a manager)."""
     window = run.start_windowed()
     assert screen.geometry(window)[2:] == (800, 600)
     shot = screen.shot(window)
@@ -91,12 +95,22 @@ def _help_while_held(run, screen, window):
                        machine.scaled(kKeyWait)), "help panel stays after H"
 
 
-@pytest.mark.parametrize("ending", ["escape", "alt+F4", "sigterm"])
+ENDINGS = ["escape", "alt+F4", "sigterm"]
+
+
+@pytest.mark.parametrize("ending", ENDINGS)
 def test_ends_with_zero(desktop, runs, kind, ending):
+    skip_unsignalled(kind, ending)
+    screen = desktop.screen(desktop.xvfb().name)
+    ends_with_zero(runs(kind, screen), ending)
+
+
+def skip_unsignalled(kind, ending):
     if ending == "sigterm" and kind.kind == "wine":
         pytest.skip("a Windows program has no signals (Wine ends it at once)")
-    screen = desktop.screen(desktop.xvfb().name)
-    run = runs(kind, screen)
+
+
+def ends_with_zero(run, ending):
     run.start_windowed()
     if ending == "sigterm":
         run.proc.signal(signal.SIGTERM)

@@ -17,11 +17,17 @@ kReadyWait = 30.0  # seconds for a manager or compositor to come up, on a quiet 
 
 kI3Config = "# i3 config file (v4)\nfocus_follows_mouse no\n"
 kFluxboxInit = "session.styleOverlay: {home}/.fluxbox/overlay\nsession.screen0.rootCommand:\n"
+kOpenboxKeyless = ('<?xml version="1.0" encoding="UTF-8"?>\n'
+                   '<openbox_config xmlns="http://openbox.org/3.4/rc">\n'
+                   '  <keyboard></keyboard>\n</openbox_config>\n')
 
 # How each manager starts, with a home of its own (its files there, if any) and whether it
 # names itself through EWMH's _NET_SUPPORTING_WM_CHECK once it runs.
 MANAGERS = {
     "openbox": (["openbox"], {}, True),
+    # openbox binding no keys: every key, Alt+F4 among them, goes on to the focused client.
+    "openbox-keyless": (["openbox", "--config-file", "{home}/rc.xml"], {"rc.xml": kOpenboxKeyless},
+                        True),
     "fluxbox": (["fluxbox", "-rc", "{home}/.fluxbox/init"],
                 {".fluxbox/init": kFluxboxInit, ".fluxbox/overlay": "background: none\n"}, True),
     "icewm": (["icewm"], {}, True),
