@@ -27,13 +27,17 @@ test_packages=(
   libxcomposite1:i386 libxcursor1:i386 libxfixes3:i386 libxi6:i386 libxinerama1:i386
   libxrandr2:i386 libxrender1:i386 libxxf86vm1:i386
   x11-xserver-utils python3 xserver-xorg-core xserver-xorg-video-dummy
-  openbox fluxbox icewm xfwm4 dbus-bin xrestop libxres-dev locales
+  dbus-bin xrestop libxres-dev locales
+  # The window managers the desktop tests run under, GNOME's mutter among them.
+  openbox fluxbox icewm xfwm4 jwm i3-wm dwm xmonad herbstluftwm fvwm twm mutter
   # Wayland: weston with XWayland, and what SDL's Wayland backend loads (EGL, window frames).
   weston xwayland libegl-mesa0 libdecor-0-plugin-1-cairo
   shellcheck clang-format
   dpkg-dev lintian file zip unzip icoutils appstream desktop-file-utils
-  # The first command's own test: fresh Debian roots, run under pytest.
-  debootstrap python3-pytest python3-pytest-timeout python3-pil
+  # The pytest suites: workers, time bounds, X windows and events, pixels; the first
+  # command's fresh Debian roots.
+  python3-pytest python3-pytest-xdist python3-pytest-timeout python3-xlib python3-pil
+  debootstrap
 )
 
 case ${1:-} in
