@@ -143,13 +143,23 @@ def fits(stage, busy):
     return busy == 0 or busy + stage.cores <= CORES + slack
 
 
+def imminent(stage, stages):
+    """Waiting only for stages that run now: it will be ready as soon as they pass."""
+    states = {s.name: s.state for s in stages}
+    return (stage.state == "waiting" and not ready(stage, stages)
+            and all(states[n] in ("running", "passed") for n in stage.needs))
+
+
 def start_ready(stages, work):
     """Starts the ready stages in table order while they fit: the first that is ready but does
-    not fit holds back every stage after it, so that a stage early in the table is never
-    starved by later ones."""
+    not fit holds back every stage after it, and one about to be ready keeps its cores from
+    the stages after it, so that a stage early in the table is never starved by later ones."""
+    kept = 0
     for stage in stages:
-        if ready(stage, stages):
-            if not fits(stage, sum(s.cores for s in stages if s.state == "running")):
+        if imminent(stage, stages):
+            kept += stage.cores
+        elif ready(stage, stages):
+            if not fits(stage, sum(s.cores for s in stages if s.state == "running") + kept):
                 return
             start(stage, work)
 
