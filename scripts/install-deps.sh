@@ -31,6 +31,8 @@ test_packages=(
   weston xwayland libegl-mesa0 libdecor-0-plugin-1-cairo
   shellcheck clang-format
   dpkg-dev lintian file zip unzip icoutils appstream desktop-file-utils
+  # The Windows installers: wixl builds them, msiinfo and msibuild pin their package code and dates.
+  wixl msitools
 )
 
 case ${1:-} in

@@ -113,10 +113,10 @@ check_zip() {  # BITS OBJDUMP FILE-TYPE
   seen+=" $(version_value "$exe" ProductVersion)"
   check "win$bits velmora.exe carries product Velmora, version $version" \
     "product name, file and product version: $seen" same "$seen" "Velmora $version $version"
-  check "win$bits README.txt names its version and architecture, with Windows line ends" \
+  check "win$bits README.txt: byte-order mark, version and architecture, Windows line ends" \
     "first line: $(head -n 1 "$work/win$bits/$folder/README.txt" | od -c | head -n 2)" \
     same "$(head -n 1 "$work/win$bits/$folder/README.txt")" \
-    "Velmora $version for $bits-bit Windows"$'\r'
+    $'\xef\xbb\xbf'"Velmora $version for $bits-bit Windows"$'\r'
   check "win$bits README.txt says what to do when SmartScreen stops the program" \
     "no \"Run anyway\" and \"Unblock\" in it" \
     all_of grep -q "Run anyway" "$work/win$bits/$folder/README.txt" -- \
@@ -265,7 +265,8 @@ check_same_trees() {
 
 check_readme() {
   local name missing=
-  for name in "velmora-$version-win64.zip" "velmora-$version-win32.zip" "${deb##*/}" \
+  for name in "velmora-$version-win64.zip" "velmora-$version-win32.zip" \
+              "velmora-$version-win64.msi" "velmora-$version-win32.msi" "${deb##*/}" \
               "${tarball##*/}"; do
     grep -qF "$name" "$root/README.md" || missing+="$name "
   done

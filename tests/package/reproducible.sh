@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The release is reproducible: two clones of this repository's HEAD, in folders of different
 # names and depths, made with different umasks, time zones and locales, each run
-# scripts/release.sh side by side; the four release files and SHA256SUMS must come out byte
+# scripts/release.sh side by side; the six release files and SHA256SUMS must come out byte
 # for byte the same, and each SHA256SUMS must match its files. With a packages folder given,
-# its four files (those the other checks ran on) must be the same too. Prints one line per check
+# its six files (those the other checks ran on) must be the same too. Prints one line per check
 # and a closing "N passed, M failed"; exits 1 if any failed.
 #
 #   tests/package/reproducible.sh [PACKAGES_DIR]     (VELMORA_JOBS: build jobs in all)
@@ -12,7 +12,8 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 compared=${1:-}
 version=$(sed -n 's/^project(velmora VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
-files=("velmora-$version-win64.zip" "velmora-$version-win32.zip" "velmora_${version}_amd64.deb"
+files=("velmora-$version-win64.zip" "velmora-$version-win32.zip" "velmora-$version-win64.msi"
+       "velmora-$version-win32.msi" "velmora_${version}_amd64.deb"
        "velmora-$version-linux-x86_64.tar.gz")
 readonly kReleaseWait=900  # seconds for one clone's whole release
 
