@@ -264,7 +264,7 @@ def test_install_and_removal(prefix, installers, unpacked, name):
     link = read_link(prefix.shortcut())
     assert link["target"].lower() == (folder + "\\velmora.exe").lower(), link
     assert link["working folder"].rstrip("\\").lower() == folder.lower(), link
-    assert link["icon"].lower().endswith("\\velmora.ico"), link
+    _same_icon(prefix, link["icon"], name)
 
     keys = registry(prefix)
     entries = uninstall_entries(keys)
@@ -285,9 +285,15 @@ def _product_icon(prefix, keys, name):
     icons = [values["ProductIcon"] for key, values in keys.items()
              if "Installer\\Products\\" in key and "ProductIcon" in values]
     assert len(icons) == 1, icons
-    unix = os.path.join(prefix.path, "drive_c", *icons[0][3:].split("\\"))
+    _same_icon(prefix, icons[0], name)
+
+
+def _same_icon(prefix, path, name):
+    """PATH (C:\\...) in the prefix holds the build's velmora.ico."""
+    assert path[:3].upper() == "C:\\", path
+    unix = os.path.join(prefix.path, "drive_c", *path[3:].split("\\"))
     with open(unix, "rb") as got, open(icon(name), "rb") as want:
-        assert got.read() == want.read(), icons[0]
+        assert got.read() == want.read(), path
 
 
 class ShortcutRun(program.Run):
@@ -363,14 +369,14 @@ def test_started_through_shortcut(desktop, prefix, installers, tmp_path, name):
 
 # (what is installed first, what over it) -> the codes of the two installs, what stays
 UPGRADES = {
-    "later over earlier, 64-bit": ((("win64", EARLIER), ("win64", None)), (0, 0), 1),
-    "later over earlier, 32-bit": ((("win32", EARLIER), ("win32", None)), (0, 0), 1),
-    "earlier over later refused, 64-bit": ((("win64", None), ("win64", EARLIER)),
+    "win64-later-over-earlier": ((("win64", EARLIER), ("win64", None)), (0, 0), 1),
+    "win32-later-over-earlier": ((("win32", EARLIER), ("win32", None)), (0, 0), 1),
+    "win64-earlier-over-later-refused": ((("win64", None), ("win64", EARLIER)),
                                            (0, INSTALL_REFUSED), 0),
-    "earlier over later refused, 32-bit": ((("win32", None), ("win32", EARLIER)),
+    "win32-earlier-over-later-refused": ((("win32", None), ("win32", EARLIER)),
                                            (0, INSTALL_REFUSED), 0),
-    "64-bit over 32-bit": ((("win32", None), ("win64", None)), (0, 0), 1),
-    "32-bit over 64-bit": ((("win64", None), ("win32", None)), (0, 0), 1),
+    "win64-over-win32": ((("win32", None), ("win64", None)), (0, 0), 1),
+    "win32-over-win64": ((("win64", None), ("win32", None)), (0, 0), 1),
 }
 
 
