@@ -43,7 +43,8 @@ endfunction()
 file(GLOB_RECURSE found RELATIVE ${VELMORA_MSI_TREE} ${VELMORA_MSI_TREE}/*)
 list(SORT found)
 if(NOT found STREQUAL velmora_msi_files)
-  message(FATAL_ERROR "msi.cmake: ${VELMORA_MSI_TREE} holds ${found}, the installer ${velmora_msi_files}")
+  message(FATAL_ERROR
+          "msi.cmake: ${VELMORA_MSI_TREE} holds ${found}, the installer ${velmora_msi_files}")
 endif()
 
 if(VELMORA_MSI_BITS EQUAL 64)

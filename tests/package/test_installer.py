@@ -1,21 +1,20 @@
-"""The Windows installers under Wine, each in a fresh default prefix: a silent install puts the
-zip's files into the user's profile and nowhere else, with a Start-menu shortcut (read back from
-its Shell Link file) that starts the program in its folder, and an Apps & features entry; silent
-removal leaves the prefix as it was; a later version replaces an earlier one, an earlier one is
-refused over a later, and each architecture replaces the other; the same inputs give the same
-installer bytes."""
+"""The Windows installers under Wine, each in a fresh default prefix (a copy of one that
+wineboot has just made): a silent install puts the zip's files into the user's profile and
+nowhere else, with a Start-menu shortcut (read back from its Shell Link file) that starts the
+program in its folder, and an Apps & features entry; silent removal leaves the prefix as it
+was; a later version replaces an earlier one, an earlier one is refused over a later, and each
+architecture replaces the other; the same inputs give the same installer bytes."""
 
 import os
 import select
 import shutil
 import signal
 import struct
-import subprocess
 import uuid
 
 import pytest
 
-from harness import machine, procs, program, wine, xwin
+from harness import machine, procs, program, wine
 
 ARCHITECTURES = ("win64", "win32")
 EARLIER = "1.1.9"  # an earlier version, built in the test from the same WiX source
@@ -412,8 +411,8 @@ def test_same_inputs_same_bytes(unpacked, tmp_path, name):
                                      env=machine.plain_env(SOURCE_DATE_EPOCH=epoch, TZ="UTC")))
     with open(built[0], "rb") as a, open(built[1], "rb") as b:
         assert a.read() == b.read()
-    summary = subprocess.run(["msiinfo", "suminfo", built[0]], capture_output=True, text=True,
-                             check=True, env=machine.plain_env(TZ="UTC")).stdout
+    summary = procs.run(["msiinfo", "suminfo", built[0]], machine.scaled(kBuildWait),
+                        env=machine.plain_env(TZ="UTC")).stdout
     assert "Created: Thu Jan  1 00:00:00 2026" in summary, summary
     code = next(line.split()[-1] for line in summary.splitlines() if "UUID" in line)
     assert uuid.UUID(code).version == 5, summary
