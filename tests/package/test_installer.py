@@ -416,3 +416,17 @@ def test_same_inputs_same_bytes(unpacked, tmp_path, name):
     assert "Created: Thu Jan  1 00:00:00 2026" in summary, summary
     code = next(line.split()[-1] for line in summary.splitlines() if "UUID" in line)
     assert uuid.UUID(code).version == 5, summary
+
+
+@pytest.mark.parametrize("name, template", (("win64", "x64;1033"), ("win32", "Intel;1033")))
+def test_declared_per_user(installers, name, template):
+    """As msitools reads the release's installer: its platform; no ALLUSERS, so a per-user
+    install; and the word count's bit 3, elevated privileges not required, so that Windows
+    shows no UAC prompt (Wine has none to watch)."""
+    msi = installers(name)
+    summary = procs.run(["msiinfo", "suminfo", msi], machine.scaled(kBuildWait)).stdout
+    fields = dict(line.split(": ", 1) for line in summary.splitlines() if ": " in line)
+    assert fields["Template"] == template, summary
+    assert int(fields["Source"].split()[0]) & 8, summary
+    properties = procs.run(["msiinfo", "export", msi, "Property"], machine.scaled(kBuildWait))
+    assert "ALLUSERS" not in properties.stdout
