@@ -16,6 +16,7 @@ class Desktop:
 
     def __init__(self):
         self._ends = []
+        self.servers = []  # display names, for what a failed test leaves to look at
 
     def _keep(self, thing, end):
         self._ends.append(end)
@@ -24,6 +25,7 @@ class Desktop:
     def xvfb(self, width=1024, height=768, depth=24):
         server = xserver.start_xvfb(width, height, depth)
         self._keep(server, server.stop)
+        self.servers.append(server.name)
         _quiet_keyboard(server)
         return server
 
@@ -32,6 +34,7 @@ class Desktop:
             pytest.skip("a real Xorg with the dummy driver runs as root")
         server = xserver.start_xorg()
         self._keep(server, server.stop)
+        self.servers.append(server.name)
         _quiet_keyboard(server)
         return server
 
@@ -43,6 +46,7 @@ class Desktop:
         if os.getuid() != 0:
             pytest.skip("the Wayland desktops run as root")
         compositor = desktops.start_compositor(host, kind, width, height)
+        self.servers.append(compositor.x_name)
         return self._keep(compositor, compositor.stop)
 
     def screen(self, name):
@@ -59,6 +63,43 @@ def _quiet_keyboard(server):
     """No key repeat: a test holds a key until the program has seen it, and a repeat would be
     a second press (a second F1)."""
     procs.run(["xset", "r", "off"], machine.scaled(10), env=server.env(), check=False)
+
+
+kFailures = os.path.join(machine.BUILD, "test-failures")
+
+
+def keep_what_failed(test, servers):
+    """Each screen's picture and window tree, for a failed test, in build/test-failures/."""
+    folder = os.path.join(kFailures, "".join(c if c.isalnum() or c in "-_." else "_"
+                                             for c in test))
+    os.makedirs(folder, exist_ok=True)
+    for name in servers:
+        try:
+            _keep_screen(folder, name)
+        except Exception as e:  # the server may have gone with the failure
+            print(f"{name}: nothing kept ({e})")
+
+
+def _keep_screen(folder, name):
+    screen = xwin.Screen(name)
+    number = name.lstrip(":")
+    shot = screen.shot()
+    if shot:
+        shot.save(os.path.join(folder, f"screen-{number}.png"))
+    with open(os.path.join(folder, f"windows-{number}.txt"), "w", encoding="utf-8") as f:
+        for window in screen.tree():
+            f.write(f"{window.id:#x} {screen.title(window)!r} {screen.geometry(window)} "
+                    f"viewable={screen.viewable(window)}\n")
+    screen.close()
+
+
+@pytest.hookimpl(hookwrapper=True)
+def pytest_runtest_makereport(item, call):
+    outcome = yield
+    report = outcome.get_result()
+    desktop_of_test = item.funcargs.get("desktop") if hasattr(item, "funcargs") else None
+    if report.when == "call" and report.failed and desktop_of_test:
+        keep_what_failed(item.nodeid, desktop_of_test.servers)
 
 
 @pytest.fixture
@@ -122,17 +163,27 @@ def _unpack(top, name, version):
     return folder / f"velmora-{version}-{name}"
 
 
+# Prefixes the test command made and settled before the suites, copied for each worker in a
+# second where making one takes a quarter of a minute.
+kTemplates = {"default": "VELMORA_WINE64_TEMPLATE", "win32": "VELMORA_WINE32_TEMPLATE"}
+
+
 @pytest.fixture(scope="session")
 def prefixes(tmp_path_factory):
     """Wine prefixes by name ("default": Wine's own 64-bit one; "win32"), made once per worker
-    and ended with it."""
+    (or copied from the test command's) and ended with it."""
     made = {}
 
     def get(name):
         if name not in made:
-            prefix = wine.Prefix(str(tmp_path_factory.mktemp(f"wine-{name}")),
-                                 None if name == "default" else name)
-            prefix.boot()
+            path = str(tmp_path_factory.mktemp(f"wine-{name}"))
+            prefix = wine.Prefix(path, None if name == "default" else name)
+            template = os.environ.get(kTemplates[name], "")
+            if os.path.isdir(template):
+                os.rmdir(path)
+                procs.run(["cp", "-a", template, path], machine.scaled(120))
+            else:
+                prefix.boot()
             made[name] = prefix
         return made[name]
 

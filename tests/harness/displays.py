@@ -5,7 +5,7 @@ it, so that workers side by side never race for a display."""
 import fcntl
 import os
 
-kRange = os.environ.get("VELMORA_TEST_DISPLAYS", "60 119")
+kRange = os.environ.get("VELMORA_TEST_DISPLAYS", "20 79")
 kLockFolder = "/tmp/velmora-displays"
 
 
@@ -37,15 +37,21 @@ def x_files_free(number):
                 or os.path.exists(f"/tmp/.X11-unix/X{number}"))
 
 
-def take(count=1):
-    """COUNT free display numbers of the range, consecutive where the caller needs a run of
-    them (COUNT > 1: weston's XWayland is pinned to the number after its host's)."""
+def take(count=1, below=None):
+    """COUNT free consecutive display numbers of the range: the highest free ones, or, with
+    BELOW, the lowest free ones under that number (mutter's XWayland tries only :0 to :49),
+    which the other servers leave for last."""
     numbers = list(display_range())
+    if below is not None:
+        numbers = [n for n in numbers if n < below]
+    else:
+        numbers.reverse()
     for i in range(len(numbers) - count + 1):
-        held = _take_run(numbers[i:i + count])
+        held = _take_run(sorted(numbers[i:i + count]))
         if held:
             return held
-    raise RuntimeError(f"no {count} free X displays in {kRange}")
+    raise RuntimeError(f"no {count} free X displays in {kRange}"
+                       + (f" below {below}" if below is not None else ""))
 
 
 def _take_run(numbers):
