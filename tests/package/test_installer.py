@@ -84,7 +84,11 @@ def product_code(name, version):
 
 @pytest.fixture(scope="session")
 def booted(tmp_path_factory):
-    """A default prefix just made by wineboot, copied for each test rather than booted again."""
+    """A default prefix just made by wineboot (the test command's, when it has made one),
+    copied for each test rather than booted again."""
+    template = os.environ.get("VELMORA_WINE64_TEMPLATE", "")
+    if os.path.isdir(template):
+        return template
     prefix = wine.Prefix(str(tmp_path_factory.mktemp("wine-booted")))
     prefix.boot()
     prefix.end()
@@ -323,7 +327,7 @@ class ShortcutRun(program.Run):
 
     def end(self):
         if not self.ended():
-            os.kill(self.pid, signal.SIGKILL)
+            signal.pidfd_send_signal(self.pidfd, signal.SIGKILL)
         os.close(self.pidfd)
 
 
