@@ -110,7 +110,8 @@ class Prefix(wine.Prefix):
 
     def env(self, **settings):
         # Wine: winemenubuilder copies every new shortcut into the host's own menus and icons
-        # ($HOME/.local/share). Until: always (what a prefix is for, not what a test checks).
+        # ($HOME/.local/share), outside the test's prefix. Until: always (it is how Wine puts
+        # Windows programs into the Linux desktop's menus).
         return super().env(WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d", **settings)
 
     def user_folder(self):
@@ -135,7 +136,7 @@ def msiexec(prefix, action, msi):
     program; sysnative is the 64-bit system folder, whose msiexec a user of 64-bit Windows runs."""
     code_file = os.path.join(prefix.path, "msiexec.code")
     procs.run(["wine", program.report_exit_exe(), wine.windows_path(code_file),
-               "C:\\windows\\sysnative\\msiexec.exe", f"{action} {wine.windows_path(msi)} /qn"],
+               "C:\\windows\\sysnative\\msiexec.exe", f'{action} "{wine.windows_path(msi)}" /qn'],
               machine.scaled(kInstallWait), env=prefix.env(DISPLAY=None))
     prefix.settle()
     with open(code_file, encoding="ascii") as f:
