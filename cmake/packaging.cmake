@@ -1,5 +1,6 @@
 # What `cmake --install` puts where, and the CPack packages made of that same tree: on Windows
-# a zip of one folder (the program, its data, README.txt and both licences); on Linux a Debian
+# a zip of one folder (the program, its data, README.txt and both licences) and an installer
+# of that folder for the current user (packaging/msi.cmake); on Linux a Debian
 # package and a tarball in the Debian games layout, with a launcher that starts the program in
 # the folder that holds its data. The texts they carry are in cmake/packaging/.
 
@@ -34,10 +35,19 @@ set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${VELMORA_PACKAGING_SOURCE}/archive.cmake)
 velmora_packaging_file(cpack_options.cmake)
 set(CPACK_PROJECT_CONFIG_FILE ${VELMORA_PACKAGING_BUILD}/cpack_options.cmake)
 
-# velmora_windows_text(SOURCE NAME): SOURCE configured into the build folder as NAME with
-# Windows line ends, for the zip.
+# velmora_windows_text(SOURCE NAME [BOM]): SOURCE configured into the build folder as NAME with
+# Windows line ends, for the zip and the installer. BOM: UTF-8 behind a byte-order mark, the one
+# sign by which every Notepad (before Windows 10 1903 too) reads a text as UTF-8, not as the
+# ANSI code page, and shows its Slovak letters.
 function(velmora_windows_text source name)
-  configure_file(${source} ${VELMORA_PACKAGING_BUILD}/${name} @ONLY NEWLINE_STYLE CRLF)
+  file(READ ${source} text)
+  if(ARGV2 STREQUAL "BOM")
+    string(ASCII 239 187 191 bom)
+    string(PREPEND text "${bom}")
+  endif()
+  file(CONFIGURE OUTPUT ${VELMORA_PACKAGING_BUILD}/${name} CONTENT "${text}" @ONLY
+       NEWLINE_STYLE CRLF)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
   install(FILES ${VELMORA_PACKAGING_BUILD}/${name} DESTINATION .)
 endfunction()
 
@@ -69,12 +79,14 @@ if(WIN32)
   math(EXPR VELMORA_WINDOWS_BITS "${CMAKE_SIZEOF_VOID_P} * 8")
   install(TARGETS velmora RUNTIME DESTINATION .)
   install(FILES ${VELMORA_FONT_SHEET} DESTINATION data)
-  velmora_windows_text(${VELMORA_PACKAGING_SOURCE}/README.txt.in README.txt)
+  velmora_windows_text(${VELMORA_PACKAGING_SOURCE}/README.txt.in README.txt BOM)
   velmora_windows_text(${PROJECT_SOURCE_DIR}/LICENSE LICENSE.txt)
   velmora_windows_text(${PROJECT_SOURCE_DIR}/FONT-LICENSE FONT-LICENSE.txt)
 
   set(CPACK_GENERATOR External)
   set(CPACK_VELMORA_ARCHIVE zip)
+  set(CPACK_VELMORA_WINDOWS_BITS ${VELMORA_WINDOWS_BITS})
+  set(CPACK_VELMORA_ICON ${VELMORA_ICON_FOLDER}/velmora.ico)
   set(CPACK_PACKAGE_FILE_NAME velmora-${PROJECT_VERSION}-win${VELMORA_WINDOWS_BITS})
 else()
   # The Debian games layout under the prefix: the launcher on the PATH in games/, the program

@@ -38,6 +38,9 @@ test_packages=(
   # command's fresh Debian roots.
   python3-pytest python3-pytest-xdist python3-pytest-timeout python3-xlib python3-pil
   debootstrap
+  # The Windows installers: wixl builds them, msiinfo and msibuild pin their package code and
+  # dates.
+  wixl msitools
 )
 
 case ${1:-} in

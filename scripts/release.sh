@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the whole release from this clone: builds the program of the three package presets
 # (linux, windows, windows-x86) side by side, packages each with CPack into build/packages/,
-# and writes SHA256SUMS there beside the four release files. The files are reproducible: the
+# and writes SHA256SUMS there beside the six release files (the Windows installers are made
+# beside the zips, by the same CPack step). The files are reproducible: the
 # same commit gives the same bytes in any folder at any time (dates from the commit's time).
 # Exits non-zero on any failure.
 #
@@ -53,6 +54,7 @@ rm -rf "$packages/_CPack_Packages" "$packages"/*.json
 version=$(sed -n 's/^project(velmora VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 (cd "$packages" &&
   sha256sum "velmora-$version-win64.zip" "velmora-$version-win32.zip" \
+    "velmora-$version-win64.msi" "velmora-$version-win32.msi" \
     "velmora_${version}_amd64.deb" "velmora-$version-linux-x86_64.tar.gz" >SHA256SUMS)
 echo "release: $(pwd)/$packages"
 (cd "$packages" && stat -c '  %s  %n' -- *)

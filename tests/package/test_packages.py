@@ -32,7 +32,8 @@ def zip_name(bits):
     return f"velmora-{VERSION}-win{bits}.zip"
 
 
-RELEASE_FILES = (zip_name(64), zip_name(32), DEB, TARBALL)
+RELEASE_FILES = (zip_name(64), zip_name(32), f"velmora-{VERSION}-win64.msi",
+                 f"velmora-{VERSION}-win32.msi", DEB, TARBALL)
 
 # bits: the objdump that reads the .exe, and what file(1) says it is.
 WINDOWS = {
@@ -209,8 +210,10 @@ def readme_txt(release, bits):
 
 @pytest.mark.parametrize("bits", BITS)
 def test_readme_txt_first_line_names_version_and_architecture(release, bits):
+    """UTF-8 with a byte-order mark, so that every Notepad shows its Slovak letters; Windows
+    line ends."""
     first = readme_txt(release, bits).split(b"\n", 1)[0]
-    assert first == f"Velmora {VERSION} for {bits}-bit Windows\r".encode()
+    assert first == b"\xef\xbb\xbf" + f"Velmora {VERSION} for {bits}-bit Windows\r".encode()
 
 
 @pytest.mark.parametrize("bits", BITS)
