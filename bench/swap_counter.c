@@ -83,7 +83,8 @@ static void OpenProgress(void) {
   if (warmUp) warmUpNs = (uint64_t)(atof(warmUp) * 1e9);
   if (slot && *slot) watchedSlot = atol(slot);
   // Wine: every process of the prefix opens the file too; none truncates it, and only those
-  // that present frames, make windows or take keys write to it.
+  // that present frames, make windows or take keys write to it. Until: Wine starts its own
+  // processes without the program's environment.
   if (path && *path) progressFile = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
 }
 
@@ -138,7 +139,7 @@ __attribute__((destructor)) static void CounterWrite(void) {
   const char* path = getenv("VELMORA_SWAP_LOG");
   // Wine: every process of the prefix (wineserver, services, explorer) inherits the library;
   // only the one that showed something writes the log, which the others would write over.
-  // Lasts as long as Wine starts its own processes with the program's environment.
+  // Until: Wine starts its own processes without the program's environment.
   if (!path || !*path || eventCount == 1) return;
   FILE* out = fopen(path, "w");
   if (!out) {
@@ -229,7 +230,7 @@ void SDL_GL_SwapWindow(SDL_Window* window) {
 // Wine: a Windows program's frames reach X through glXSwapBuffers, which Wine's X11 driver
 // asks of glXGetProcAddressARB, found with dlsym in the libGL it opened, past any LD_PRELOAD
 // library; so dlsym hands out a glXGetProcAddressARB that hands out the counting glXSwapBuffers.
-// Lasts as long as Wine's X11 driver looks its GL functions up so (8.0 does).
+// Until: Wine's X11 driver links its GL functions directly (8.0 looks them up so).
 typedef struct _XDisplay Display;
 typedef unsigned long GLXDrawable;
 typedef void (*GlxFunction)(void);

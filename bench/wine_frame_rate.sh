@@ -39,8 +39,8 @@ exe_run() {
   local name=$1 log="$work/$1-$round.log" window clean_end
   shift
   launch_counted "$wide" "$log" env "$@" wine "$(basename "$exe")"
-  # Wine: its message box takes N for No; Escape, which SDL's takes, does nothing there, as
-  # on Windows for a box without Cancel: so it lasts.
+  # Wine: its message box takes N for No; Escape, which SDL's takes, does nothing there.
+  # Until: always, as on Windows for a box without Cancel.
   window=$(answer_question "$wide" n) || die "velmora.exe did not open its window ($name)"
   sleep "$seconds"
   clean_end=$(now_ns)

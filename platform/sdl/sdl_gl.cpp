@@ -84,7 +84,7 @@ BOOL WINAPI SetPixelFormat(HDC deviceContext, int format, const PIXELFORMATDESCR
   SetGlAttributes(*request);
   // SDL: on X11 a GL window's visual is fixed when the window is made, so a still hidden
   // window made before these attributes were set is made again. The program asks for one
-  // format, so only its first window is made twice.
+  // format, so only its first window is made twice. Until: always, as X fixes visuals so.
   if (window->glAttributesSerial != attributesSerial && !RemakeSdlWindow(window)) return FALSE;
   deviceContext->pixelFormat = format;
   return TRUE;
@@ -101,6 +101,7 @@ HGLRC WINAPI wglCreateContext(HDC deviceContext) {
     return nullptr;
   }
   // SDL: SDL_GL_CreateContext makes the new context current; wglCreateContext does not.
+  // Until: always, as SDL's interface is so.
   SDL_GL_MakeCurrent(currentWindow, currentContext);
   HGLRC made = new HGLRC__{context};
   liveContexts.push_back(made);
@@ -120,7 +121,8 @@ BOOL WINAPI wglMakeCurrent(HDC deviceContext, HGLRC renderingContext) {
     return FALSE;
   }
   // SDL: the swap interval belongs to the current context; 0 lets the loop run uncapped, as
-  // SwapBuffers on Windows does unless the driver is told otherwise.
+  // SwapBuffers on Windows does unless the driver is told otherwise. Until: always, as SDL's
+  // interface is so.
   SDL_GL_SetSwapInterval(0);
   return TRUE;
 }

@@ -17,7 +17,7 @@ HINSTANCE__ programModule;
 
 // SDL: with no display to open, SDL 2.26 goes on with its offscreen driver, which shows no window
 // (and whose display SDL's X message box then takes for X's, and crashes on); that driver and
-// the dummy one are no display. Can go once SDL takes those drivers only when asked for them
+// the dummy one are no display. Until: SDL takes those drivers only when asked for them
 // (2.26.5 falls back on offscreen unasked).
 bool ShowsWindows(const char* driver) {
   return driver != nullptr && strcmp(driver, "offscreen") != 0 && strcmp(driver, "dummy") != 0;
@@ -25,6 +25,7 @@ bool ShowsWindows(const char* driver) {
 
 // SDL: closing the last window must reach the program as WM_CLOSE only, not as a quit too;
 // the end signals are the backend's own (sdl_signals.cpp), so SDL installs none.
+// Until: always, as a Windows program knows no quit beside WM_CLOSE.
 bool OpenSdlVideo(const char* programName) {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

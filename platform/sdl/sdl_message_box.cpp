@@ -54,7 +54,7 @@ constexpr SDL_MessageBoxButtonData kYesNoButtons[] = {
 // process sets up; the POSIX locale's ASCII ends the text at its first other character, and a
 // locale that is not installed leaves the helper in the POSIX one. Such a user's box gets a
 // UTF-8 locale, in the environment the helper inherits and for the box only: the program's own
-// locale and output stay as they are. Can go when SDL's X box draws UTF-8 text whatever the
+// locale and output stay as they are. Until: SDL's X box draws UTF-8 text whatever the
 // locale (2.26.5 does not).
 constexpr char kBoxLocale[] = "C.UTF-8";  // glibc's own UTF-8 locale
 constexpr char kAsciiCodeset[] = "ANSI_X3.4-1968";
@@ -113,7 +113,7 @@ int ExitCodeAfterSignal(const SDL_MessageBoxData& box) {
 // SDL: 2.26 shows zenity's box where its X box cannot be shown, and takes a zenity that could
 // show nothing either (no display for it) for a box closed without a button, with no error;
 // a box closed while no display answers to show it on (the X server of DISPLAY, a Wayland
-// compositor) was not shown, and fails. Can go once SDL tells zenity's failure from a close
+// compositor) was not shown, and fails. Until: SDL tells zenity's failure from a close
 // (2.26.5 does not).
 bool ClosedUnshown(int answer) {
   if (answer >= 0 || XDisplayAnswers() || WaylandDisplayAnswers()) return false;
@@ -166,7 +166,7 @@ bool ZenityInstalled() {
 
 // SDL: 2.26 reports the last of its box kinds that failed, which need not be the one that names
 // the cause (on Wayland it names zenity, also where X's box could not be made). What each kind
-// lacked: SDL's X box an X server to show it on, its Wayland box zenity. Can go once SDL
+// lacked: SDL's X box an X server to show it on, its Wayland box zenity. Until: SDL
 // reports each kind's reason (2.26.5 reports the last).
 std::string BoxFailureCause() {
   std::string cause;

@@ -16,15 +16,15 @@
 // has been destroyed and another made (F1), so SDL is asked not to use them; the hint is SDL's
 // default-priority one, so SDL_VIDEO_WAYLAND_ALLOW_LIBDECOR in the environment still wins. A
 // compositor that draws frames itself (xdg-decoration: KDE, sway) still frames the window; one
-// that does not (weston, GNOME) shows it bare. Can go once SDL's libdecor path survives a
+// that does not (weston, GNOME) shows it bare. Until: SDL's libdecor path survives a
 // window made again (not so in 2.26.5).
 // SDL: 2.26 warps the pointer itself (to put it back after a fullscreen change), and on Wayland,
 // which has no warps, emulates a warp while the cursor is hidden by locking the pointer; under
 // GNOME's mutter showing the cursor again then destroys a relative pointer SDL does not have
 // (a null Wayland object: SIGSEGV in ShowCursor at F1 and at the end of a fullscreen run).
 // The program warps nothing, so the emulation is turned off (SDL_VIDEO_WAYLAND_EMULATE_MOUSE_WARP
-// in the environment still wins): the cursor is hidden and shown as the compositor allows. Can
-// go once SDL's Wayland cursor survives its own warp emulation (not so in 2.26.5).
+// in the environment still wins): the cursor is hidden and shown as the compositor allows.
+// Until: SDL's Wayland cursor survives its own warp emulation (not so in 2.26.5).
 void PrepareWaylandVideo() {
   SDL_SetHintWithPriority(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0", SDL_HINT_DEFAULT);
   SDL_SetHintWithPriority(SDL_HINT_VIDEO_WAYLAND_EMULATE_MOUSE_WARP, "0", SDL_HINT_DEFAULT);

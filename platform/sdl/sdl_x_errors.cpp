@@ -65,8 +65,8 @@ void WriteExtensionRequest(FILE* out, Display* display, const XErrorEvent& error
 // SDL: SDL's own handler restores the display mode from here, calling Xlib with the display
 // lock Xlib holds, and deadlocks; the guardian restores the mode instead (sdl_mode_guardian.cpp).
 // Returning after the program's own drawable has gone lets the GL stack go on with sizes it never
-// got, and Mesa's rasteriser crashes; so the process ends here. Lasts while SDL's own handler
-// calls Xlib (2.26.5's does).
+// got, and Mesa's rasteriser crashes; so the process ends here. Until: SDL's own handler
+// no longer calls Xlib (2.26.5's does).
 int OnXError(Display* display, XErrorEvent* error) {
   WriteXError(stderr, display, *error);
   if (XErrorEndsProgram(display, *error)) _exit(kFaultExitCode);

@@ -3,7 +3,7 @@
 // activation context carries the per-monitor settings, and Common Controls 6 in that context,
 // from which comctl32.dll is loaded. Exits 0 when all of it holds.
 // Wine: Wine 8 makes every process per-monitor aware, manifest or not, so the settings are read
-// from the activation context, where Windows' start-up reads them too. Can go once Wine sets
+// from the activation context, where Windows' start-up reads them too. Until: Wine sets
 // the awareness from the manifest (8.0 does not).
 #define _WIN32_WINNT 0x0A00
 #include <stdio.h>
