@@ -16,7 +16,11 @@ kGlyphInk = 20  # lit pixels that show a text is drawn
 
 def test_window_and_readouts(desktop, runs, kind):
     screen = desktop.screen(desktop.xvfb().name)
-    run = runs(kind, screen)
+    window_and_readouts(runs(kind, screen), screen)
+
+
+def window_and_readouts(run, screen):
+    """The scenario on SCREEN, for the suites of other desktops."""
     window = run.start_windowed()
     assert screen.geometry(window)[2:] == (800, 600)
     shot = screen.shot(window)
@@ -96,7 +100,11 @@ def test_ends_with_zero(desktop, runs, kind, ending):
     if ending == "sigterm" and kind.kind == "wine":
         pytest.skip("a Windows program has no signals (Wine ends it at once)")
     screen = desktop.screen(desktop.xvfb().name)
-    run = runs(kind, screen)
+    ends_with_zero(runs(kind, screen), ending)
+
+
+def ends_with_zero(run, ending):
+    """No, then ENDING: exit code 0 (the scenario, for the suites of other desktops)."""
     run.start_windowed()
     if ending == "sigterm":
         run.proc.signal(signal.SIGTERM)
