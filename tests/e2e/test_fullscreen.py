@@ -1,10 +1,10 @@
 """Fullscreen where the mode is granted: Yes gives a window covering the screen in the 800 x 600
 mode with the readouts at its corner; F1 goes back to a window and the desktop's own mode, F1
 again to fullscreen; Escape ends it and puts the desktop's mode back. On an 800 x 600 x 16 Xvfb
-for every program, and on a real Xorg desktop (dummy driver, 1920 x 1080 x 24) for the .deb and
-both zips in Wine's default prefix. There, however the .deb's program ends while fullscreen
-(killed, its window destroyed, its connection cut as xkill does, two signals at once), the
-desktop's mode comes back and no process of it is left."""
+for every program, bare and under openbox, and on a real Xorg desktop (dummy driver, 1920 x
+1080 x 24) for the .deb and both zips in Wine's default prefix. There, however the .deb's
+program ends while fullscreen (killed, its window destroyed, its connection cut as xkill does,
+two signals at once), the desktop's mode comes back and no process of it is left."""
 
 import signal
 
@@ -12,26 +12,30 @@ import pytest
 
 from harness import machine, procs, program, textgrid
 from harness.program import kAppearWait, kExitWait, kKeyWait
+from test_xorg import XORG_KINDS
 
 kGlyphInk = 20    # lit pixels that show a text is drawn
 kLeftWait = 10.0  # the program's guardian to go once the program has
 
 
-def label_inked(shot):
-    """The first readout label's place holds ink (however the picture is scaled)."""
+def label_inked(shot, rows=1):
+    """The readout labels' place (ROWS rows of it) holds ink, however the picture is scaled or
+    cut."""
     width = (len(textgrid.FRAME_LABEL) - 1) * textgrid.COLUMN + textgrid.GLYPH
-    return shot is not None and textgrid.ink(shot, (0, 0, width, textgrid.ROW)) >= kGlyphInk
+    box = (0, 0, width, rows * textgrid.ROW)
+    return shot is not None and textgrid.ink(shot, box) >= kGlyphInk
 
 
 def refused_or_drawn(run, other_than=None, scaled=False):
     """The drawn "Velmora" window (other than OTHER_THAN); fails at once on the mode message.
-    SCALED: the picture is stretched to the output (XWayland), so the label is judged by ink."""
+    SCALED: the picture may be stretched (XWayland's fullscreen) or cut (a window a manager
+    shrinks to fit a small screen), so the labels are judged by ink."""
     screen = run.screen
 
     def drawn():
         for window in screen.find_all(program.WINDOW):
             if (other_than is None or window.id != other_than.id) and label_inked(
-                    screen.shot(window)):
+                    screen.shot(window), rows=2):
                 return window
         return None
 
@@ -88,7 +92,9 @@ def fullscreen_and_back(run, want, xwayland=False):
     covers_screen(run, window, want, xwayland)
     place, frame = screen.geometry(window), frame_asked(screen, window)
     run.press("F1", window)
-    windowed = refused_or_drawn(run, other_than=window)
+    # Under a manager the window may not fit an 800 x 600 screen with its frame, and Wine
+    # shrinks it: its picture's top is cut.
+    windowed = refused_or_drawn(run, other_than=window, scaled=True)
     assert (screen.geometry(windowed), frame_asked(screen, windowed)) != (place, frame), \
         f"F1 left the window where it was, framed alike: {place}, frame {frame}"
     assert mode_back(screen, before), f"F1 to a window: display mode {screen.mode()}"
@@ -100,13 +106,17 @@ def fullscreen_and_back(run, want, xwayland=False):
     assert mode_back(screen, before), f"Escape: display mode {screen.mode()}"
 
 
-def test_fullscreen_on_a_small_xvfb(desktop, runs, kind):
-    screen = desktop.screen(desktop.xvfb(800, 600, 16).name)
+@pytest.mark.parametrize("manager", [None, "openbox"], ids=["bare", "openbox"])
+def test_fullscreen_on_a_small_xvfb(desktop, runs, kind, manager):
+    server = desktop.xvfb(800, 600, 16)
+    if manager:
+        desktop.manager(server, manager)
+    screen = desktop.screen(server.name)
     fullscreen_and_back(runs(kind, screen), (800, 600))
 
 
 @pytest.mark.root
-@pytest.mark.parametrize("name", ["deb", "win64", "win32-default"])
+@pytest.mark.parametrize("name", XORG_KINDS)
 def test_fullscreen_on_xorg(desktop, runs, kind_named, name):
     screen = desktop.screen(desktop.xorg().name)
     fullscreen_and_back(runs(kind_named(name), screen), (800, 600))

@@ -80,19 +80,22 @@ def answered(run, answer):
         assert run.await_drawn(), f"Yes opened no drawn window: {run.output()}"
 
 
-def expect_end(run, code, marker, server_lives=True):
-    """Exit code CODE within the bound, nothing of the program left, and (while the server
-    lives) the screen in its own mode."""
+def expect_end(run, code, marker, family=(), server_lives=True):
+    """Exit code CODE within the bound, nothing of the program left (the processes carrying
+    MARKER, and FAMILY, a snapshot taken while it ran: its guardian carries no marker), and
+    (while the server lives) the screen in its own mode."""
     run.expect_exit(code, kExitWait)
-    assert nothing_left(marker), f"left running: {procs.with_argument(marker)}"
+    assert nothing_left(marker, family), \
+        f"left running: {procs.with_argument(marker) + procs.left(family)}"
     if server_lives:
         assert run.screen.screen_size() == (800, 600)
 
 
-def nothing_left(marker):
-    """No process with MARKER among its arguments, within kLeftWait (looked at in /proc)."""
+def nothing_left(marker, family=()):
+    """No process with MARKER among its arguments and none of FAMILY, within kLeftWait (looked
+    at in /proc)."""
     until = machine.deadline(machine.scaled(kLeftWait))
-    while procs.with_argument(marker):
+    while procs.with_argument(marker) or procs.left(family):
         if machine.left(until) == 0:
             return False
         time.sleep(0.05)
@@ -136,8 +139,9 @@ ENDINGS = [
 def test_ending(desktop, runs, built, marker, answer, action, code):
     _, screen, run = on_fresh_xvfb(desktop, runs, built, marker)
     answered(run, answer)
+    family = procs.family(run.proc.pid)
     helper = action(screen, run)
-    expect_end(run, code, marker)
+    expect_end(run, code, marker, family)
     if helper:
         helper.end()
 
@@ -149,8 +153,9 @@ def test_sigterm_at_the_sheet_failure_box_in_fullscreen(desktop, runs, built, ma
     _, screen, run = on_fresh_xvfb(desktop, runs, built, marker, folder=str(tmp_path))
     run.answer_start("yes")
     assert box_drawn(screen, "data/font.bmp"), f"no box \"data/font.bmp\": {run.output()}"
+    family = procs.family(run.proc.pid)
     run.proc.signal(signal.SIGTERM)
-    expect_end(run, 1, marker)
+    expect_end(run, 1, marker, family)
 
 
 @pytest.mark.parametrize("answer", ["no", "yes"], ids=["windowed", "fullscreen"])
@@ -159,9 +164,10 @@ def test_x_server_gone(desktop, runs, built, marker, answer):
     screen = xwin.Screen(server.name)  # closed before its server goes
     run = runs(built, screen, args=(marker,))
     answered(run, answer)
+    family = procs.family(run.proc.pid)
     screen.close()
     server.proc.signal(signal.SIGTERM)
-    expect_end(run, 1, marker, server_lives=False)
+    expect_end(run, 1, marker, family, server_lives=False)
 
 
 def test_no_gl_library(desktop, runs, built, marker):
