@@ -233,10 +233,14 @@ class Screen:
         return _rgb(image.data, g.width, g.height, image.depth)
 
     def _shot_from_root(self, window):
+        """WINDOW's part of the root's picture; None where the root has none to give (a rootless
+        XWayland's root refuses, and asking it again would be asking forever)."""
         place = self.geometry(window)
-        if not place:
+        if not place or window.id == self.root.id:
             return None
         screen = self.shot()
+        if screen is None:
+            return None
         x, y, w, h = place
         return screen.crop((x, y, x + w, y + h))
 

@@ -121,7 +121,13 @@ def test_weston_and_its_xwayland_come_up(desktop):
     compositor = desktop.compositor(desktop.xvfb(640, 480, 24), "weston", 640, 480)
     assert os.path.exists(compositor.socket)
     assert compositor.xwayland.number in displays.display_range()
-    assert desktop.screen(compositor.x_name).screen_size() == (640, 480)
+    screen = desktop.screen(compositor.x_name)
+    assert screen.screen_size() == (640, 480)
+    # Its root is rootless, and shows nothing: a shot of it, or of a window that is not
+    # mapped (which falls back to the root's), is None.
+    assert screen.shot() is None
+    unmapped = screen.root.create_window(0, 0, 10, 10, 0, screen.d.screen().root_depth)
+    assert screen.shot(unmapped) is None
 
 
 @pytest.mark.root
