@@ -83,6 +83,7 @@ export -f niced build native_tests wine_prefix wine_tests suites fuzz benchmarks
 "$python" scripts/stages.py "$work" <<STAGES
 # name            needs                                 displays cores     bound command
 lint              -                                     0        1         300   niced 10 bash scripts/lint.sh
+x-session         -                                     3        1         300   bash scripts/x_session_test.sh
 build-linux       -                                     0        2         900   niced 5 build linux
 build-windows     -                                     0        2         900   niced 5 build windows
 build-windows-x86 -                                     0        2         900   niced 5 build windows-x86

@@ -196,6 +196,13 @@ def _await_compositor(compositor):
         if not compositor.proc.running() or machine.left(until) == 0:
             return False
         time.sleep(0.05)
+    # The socket comes before weston's XWayland listens on its display: a client refused then
+    # is asked again.
     grant = compositor.as_user(["xhost", f"+si:localuser:{pwd.getpwuid(os.getuid()).pw_name}"])
-    done = procs.run(grant, machine.left(until) + 1, env=compositor.client_env(), check=False)
-    return done.returncode == 0
+    while True:
+        done = procs.run(grant, machine.left(until) + 1, env=compositor.client_env(), check=False)
+        if done.returncode == 0:
+            return True
+        if not compositor.proc.running() or machine.left(until) == 0:
+            return False
+        time.sleep(0.05)

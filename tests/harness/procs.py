@@ -133,3 +133,57 @@ def end_all():
     """Ends every process started here that is still there, last started first."""
     for proc in reversed(list(_started)):
         proc.end()
+
+
+# --- what a program leaves behind ----------------------------------------------------------------
+
+def _stat(pid):
+    """(parent, start time, state) of PID from /proc, or None once it has gone."""
+    try:
+        with open(f"/proc/{pid}/stat", encoding="ascii", errors="replace") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+    except OSError:
+        return None
+    return int(fields[1]), int(fields[19]), fields[0]
+
+
+def _all_pids():
+    return [int(name) for name in os.listdir("/proc") if name.isdigit()]
+
+
+def family(pid):
+    """PID and every process below it, each as (pid, start time): a snapshot to look at later
+    with left(), which a PID the system has since given to another process does not fool."""
+    stats = {p: _stat(p) for p in _all_pids()}
+    found, todo = [], [pid]
+    while todo:
+        current = todo.pop()
+        if stats.get(current):
+            found.append((current, stats[current][1]))
+        todo.extend(p for p, s in stats.items() if s and s[0] == current)
+    return found
+
+
+def left(members):
+    """The members of a family() snapshot that still run (zombies have ended)."""
+    alive = []
+    for pid, started in members:
+        stat = _stat(pid)
+        if stat and stat[1] == started and stat[2] != "Z":
+            alive.append(pid)
+    return alive
+
+
+def with_argument(word):
+    """The PIDs of running processes with WORD among their arguments."""
+    found = []
+    for pid in _all_pids():
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                words = f.read().split(b"\0")
+        except OSError:
+            continue
+        stat = _stat(pid)
+        if word.encode() in words[1:] and stat and stat[2] != "Z":
+            found.append(pid)
+    return found

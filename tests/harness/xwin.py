@@ -220,15 +220,6 @@ class Screen:
     def key_up(self, names):
         self.keys(names, False)
 
-    def click(self, x, y, button=1):
-        """Moves the pointer to (X, Y) on the screen and clicks BUTTON there, as a hand does."""
-        xtest.fake_input(self.d, X.MotionNotify, x=x, y=y, root=self.root)
-        self.d.sync()
-        xtest.fake_input(self.d, X.ButtonPress, button)
-        self.d.sync()
-        xtest.fake_input(self.d, X.ButtonRelease, button)
-        self.d.sync()
-
     # --- pictures --------------------------------------------------------------------------
 
     def shot(self, window=None):
@@ -238,15 +229,17 @@ class Screen:
             g = window.get_geometry()
             image = window.get_image(0, 0, g.width, g.height, X.ZPixmap, 0xFFFFFFFF)
         except error.XError:
-            return None if window == self.root else self._shot_from_root(window)
+            return self._shot_from_root(window)
         return _rgb(image.data, g.width, g.height, image.depth)
 
     def _shot_from_root(self, window):
-        """A window partly off the screen, cut from the screen's picture (a rootless
-        XWayland's root has none: None)."""
+        """WINDOW's part of the root's picture; None where the root has none to give (a rootless
+        XWayland's root refuses, and asking it again would be asking forever)."""
         place = self.geometry(window)
-        screen = self.shot() if place else None
-        if not screen:
+        if not place or window.id == self.root.id:
+            return None
+        screen = self.shot()
+        if screen is None:
             return None
         x, y, w, h = place
         return screen.crop((x, y, x + w, y + h))
