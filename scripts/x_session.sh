@@ -110,6 +110,22 @@ await_exit() {
 x_call() { DISPLAY=$1 timeout "$kXCallWait" "${@:2}"; }
 
 display_free() { [ ! -e "/tmp/.X$1-lock" ] && [ ! -e "/tmp/.X11-unix/X$1" ]; }
+
+# take_display N: holds display N's lock file while this shell runs, the one the tests' harness
+# takes for it too (tests/harness/displays.py); 1 when another process holds it.
+readonly kDisplayLocks=/tmp/velmora-displays
+x_session_locks=()  # the descriptors of the display locks held here
+take_display() {
+  local fd
+  [ -d "$kDisplayLocks" ] || mkdir -m 1777 "$kDisplayLocks" 2>/dev/null || true
+  exec {fd}>>"$kDisplayLocks/$1.lock" || return 1
+  if flock -n "$fd"; then
+    x_session_locks+=("$fd")
+    return 0
+  fi
+  exec {fd}>&-
+  return 1
+}
 server_answers() { x_call "$1" xdpyinfo >/dev/null 2>&1; }
 # screen_size DISPLAY: prints the screen's WIDTHxHEIGHT as the server has it now.
 screen_size() { x_call "$1" xdpyinfo 2>/dev/null | awk '/dimensions:/ {print $2}'; }
@@ -180,7 +196,7 @@ start_server() {
     return 1
   fi
   for ((n = range[0]; n <= range[1]; n++)); do
-    display_free "$n" || continue
+    if ! display_free "$n" || ! take_display "$n"; then continue; fi
     launch_server "$1" "$n" "$2" || return 1
     pid=$!
     # A server that finds the display taken (by one started at the same moment) ends at once.
@@ -281,6 +297,9 @@ x_session_end() {
   for display in "${!x_session_wms[@]}"; do stop_wm "$display"; done
   for pid in "${x_session_pids[@]}"; do stop_program "$pid"; done
   x_session_pids=()
+  local fd
+  for fd in "${x_session_locks[@]}"; do exec {fd}>&-; done
+  x_session_locks=()
   [ ${#x_session_dirs[@]} -eq 0 ] || rm -rf "${x_session_dirs[@]}"
   x_session_dirs=()
 }
