@@ -106,13 +106,14 @@ class Run:
         key = "Return" if answer in ("yes", "ok") else ("n" if self.kind.kind == "wine"
                                                         else "Escape")
         until = machine.deadline(machine.scaled(kAppearWait))
-        while self.screen.viewable(box):
+        title = self.screen.title(box)
+        while self.screen.shows(box, title):
             if machine.left(until) == 0:
                 return False
             self.screen.key_down(box, key)
             self.screen.wait(lambda: False, 0.1)
             self.screen.key_up(key)
-            self.screen.await_gone(box, machine.scaled(kBoxRetry))
+            self.screen.await_gone(box, machine.scaled(kBoxRetry), title)
         return True
 
     def answer_start(self, answer):

@@ -125,8 +125,17 @@ class Screen:
     def await_window(self, title, seconds):
         return self.wait(lambda: self.find(title), seconds)
 
-    def await_gone(self, window, seconds):
-        return self.wait(lambda: not self.viewable(window), seconds)
+    def shows(self, window, title):
+        """WINDOW is viewable under TITLE. A window id alone is no witness: the server hands a
+        closed client's ids to the next one, and SDL shows each box from a client of its own,
+        so the next box may come under the last one's id."""
+        return self.viewable(window) and self.title(window) == title
+
+    def await_gone(self, window, seconds, title=None):
+        """WINDOW is no longer viewable (or, with TITLE, no longer shows under it)."""
+        if title is None:
+            return self.wait(lambda: not self.viewable(window), seconds)
+        return self.wait(lambda: not self.shows(window, title), seconds)
 
     def geometry(self, window):
         """(x, y, width, height) of the window's inside on the screen, or None once gone."""
