@@ -109,7 +109,11 @@ await_exit() {
 # x_call DISPLAY COMMAND...: runs the X client COMMAND on DISPLAY within kXCallWait.
 x_call() { DISPLAY=$1 timeout "$kXCallWait" "${@:2}"; }
 
-display_free() { [ ! -e "/tmp/.X$1-lock" ] && [ ! -e "/tmp/.X11-unix/X$1" ]; }
+# display_free N: no live X server holds display N's lock file (a killed server leaves its files
+# behind, which the next server on the number takes over).
+display_free() {
+  [ ! -e "/tmp/.X$1-lock" ] || ! kill -0 "$(tr -d ' \n' <"/tmp/.X$1-lock" 2>/dev/null)" 2>/dev/null
+}
 
 # take_display N: holds display N's lock file while this shell runs, the one the tests' harness
 # takes for it too (tests/harness/displays.py); 1 when another process holds it.

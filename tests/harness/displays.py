@@ -32,9 +32,23 @@ def display_range():
 
 
 def x_files_free(number):
-    """No X server's lock file or socket is on the display (ours or anybody's)."""
-    return not (os.path.exists(f"/tmp/.X{number}-lock")
-                or os.path.exists(f"/tmp/.X11-unix/X{number}"))
+    """No live X server holds the display's lock file (ours or anybody's). A server killed
+    leaves its lock and socket files behind, which the next server on the number takes over,
+    as X servers do: a lock naming a process that is gone is no lock."""
+    try:
+        with open(f"/tmp/.X{number}-lock", encoding="ascii") as f:
+            owner = int(f.read().strip() or 0)
+    except FileNotFoundError:
+        return True
+    except (OSError, ValueError):
+        return False
+    try:
+        os.kill(owner, 0)
+        return False
+    except ProcessLookupError:
+        return True
+    except PermissionError:
+        return False
 
 
 def take(count=1, below=None):
