@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The frame rate, counted from outside. In one X server (Xvfb, 1024 x 768 x 24, so every
 # 800 x 600 window lies whole on the screen) it runs in turn, ROUNDS times: the native demo as
-# shipped, same_work (the GL calls of one demo frame and nothing else) on glibc's allocator
-# defaults, same_work_alloc (the same with the allocator set up as the program sets it) and
-# clear_swap (clear and swap only); the first three in the opposite order every other round, so
-# the shared machine's load falls on each alike. Each run lasts until the program has presented
+# shipped, same_work (the program's own frame, DrawFrame, in a plain SDL loop: none of the
+# program around it) on glibc's allocator defaults, same_work_alloc (the same with the allocator
+# set up as the program sets it) and clear_swap (clear and swap only); the first three in the
+# opposite order every other round, so the shared machine's load falls on each alike. Each run lasts until the program has presented
 # FRAMES-PER-RUN frames after the first kWarmUp seconds, however long that takes on the machine
 # (bounded: kSlowestRate frames a second on a quiet 8-core machine, the bound scaled to the
 # cores and load there are). The swap counter library (LD_PRELOAD) counts the frames each
@@ -13,8 +13,8 @@
 # resident size (median and range), and the ratios of the rounds' runs, median
 # and range: demo / same_work (goals: frames per second >= 1.3, processor time per frame
 # <= 0.85, resident size <= 1.5: the program's allocator set-up pays) and demo / same_work_alloc
-# (goal: frames per second >= 0.97: nothing else around the GL work costs time). Verdicts need
-# kVerdictRounds rounds; a briefer run prints the figures only. Then the demo's own "every
+# (goal: frames per second >= 0.97: what the program does around the same frame costs no
+# time). Verdicts need kVerdictRounds rounds; a briefer run prints the figures only. Then the demo's own "every
 # 500 ms" readout read back from screenshots, each once the demo printed two more averaging
 # windows (or a steady rate kept the text), against the rate counted over the same averaging
 # window (must agree within 2%), the start-up time (process start to the first presented
@@ -45,8 +45,6 @@ readonly kShotWindows=2     # averaging windows the demo prints between readout 
 readonly kWindowsWait=2     # seconds (scaled) they may take: a steady rate keeps its text
 readonly kAveragingWindow=0.5  # seconds: the demo's averaging window ends once longer than this
 readonly kLongestWindow=0.75   # seconds: a longer one is two windows that showed the same text
-readonly kWindowRow=1       # the text grid's row of the "every 500 ms" readout
-readonly kValueColumn=27    # the column where its value starts
 
 # shellcheck source-path=SCRIPTDIR source=bench_session.sh
 source "$root/bench/bench_session.sh"
@@ -56,6 +54,13 @@ export XVFB_DISPLAYS=${VELMORA_BENCH_DISPLAYS:-71 79}
 unset GLIBC_TUNABLES "${!MALLOC_@}"
 
 die() { echo "frame_rate: $*" >&2; exit 1; }
+# frame_constant NAME: VALUE of "constexpr int NAME = VALUE;" in render/frame.h, where the
+# readouts' places on the text grid are named.
+frame_constant() { sed -n "s/^constexpr int $1 = \([0-9]*\);.*/\1/p" "$root/render/frame.h"; }
+kWindowRow=$(frame_constant kWindowRateRow)  # the text grid's row of the "every 500 ms" readout
+kValueColumn=$(frame_constant kRateColumn)   # the column where its value starts
+[[ $kWindowRow && $kValueColumn ]] || die "no readout places in render/frame.h"
+readonly kWindowRow kValueColumn
 [[ $frames =~ ^[0-9]+$ ]] || die "FRAMES-PER-RUN must be a whole number"
 ((frames >= kFewestFrames)) || frames=$kFewestFrames
 run_bound=$(scaled $((kWait + frames / kSlowestRate)))  # seconds a run may take
