@@ -58,7 +58,9 @@ version_value() { strings -el "$1" | awk -v n="$2" 'found {print; exit} $0 == n 
 
 # The supportedOS ids of Windows 8, 8.1 and 10/11: with any of them Windows refuses the 16-bit
 # display mode instead of emulating it.
-readonly kWindows8AndLater="{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38} {1f676c76-80e1-4239-95bb-83d0f6d0da78} {8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"
+readonly kWindows8AndLater="{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}
+                            {1f676c76-80e1-4239-95bb-83d0f6d0da78}
+                            {8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"
 
 # manifest_value MANIFEST-LINES KEY: the value read_manifest.py printed for KEY.
 manifest_value() { sed -n "s/^$2=//p" <<<"$1"; }
@@ -77,7 +79,8 @@ check_resources() {  # BITS EXE: the manifest and the icon, read back from the .
   check "win$bits manifest: depends on Common Controls 6" "Common Controls: $controls" \
     same "$controls" "6.0.0.0 6595b64144ccf1df"
   level=$(manifest_value "$manifest" requestedExecutionLevel)
-  check "win$bits manifest: runs asInvoker" "requestedExecutionLevel: $level" same "$level" asInvoker
+  check "win$bits manifest: runs asInvoker" "requestedExecutionLevel: $level" \
+    same "$level" asInvoker
   systems=$(manifest_value "$manifest" supportedOS)
   check "win$bits manifest: supportedOS names no Windows 8 or later" "supportedOS: $systems" \
     all_of [ -n "$systems" ] -- no_windows_8_or_later "$systems"
@@ -97,8 +100,8 @@ check_zip() {  # BITS OBJDUMP FILE-TYPE
     return
   fi
   listing=$(unzip -Z1 "$zip" | grep -v '/$' | sort | tr '\n' ' ')
-  want=$(printf '%s\n' "$folder/"{FONT-LICENSE.txt,LICENSE.txt,README.txt,data/font.bmp,velmora.exe} |
-         sort | tr '\n' ' ')
+  want=$(printf '%s\n' "$folder/"{FONT-LICENSE.txt,LICENSE.txt,README.txt} \
+                       "$folder/"{data/font.bmp,velmora.exe} | sort | tr '\n' ' ')
   check "win$bits zip holds exactly its folder's five files" "holds: $listing" \
     same "$listing" "$want"
 
@@ -136,7 +139,9 @@ tree_of() {
 # The hicolor icons the packages install, one a size.
 hicolor_icons() {
   local size
-  for size in 16 24 32 48 64 128 256; do echo "share/icons/hicolor/${size}x$size/apps/velmora.png"; done
+  for size in 16 24 32 48 64 128 256; do
+    echo "share/icons/hicolor/${size}x$size/apps/velmora.png"
+  done
 }
 
 check_deb() {
