@@ -26,5 +26,5 @@ ImageRGB* DecodeOpenDibFile(FILE* file, DibFailure* failure);
 ImageRGB* DecodeDibFile(const char* path, DibFailure* failure);
 
 // The reader's text for a failure (render/messages.h), empty for kNone; the path fills the
-// "cannot read" text as an argument. Defined in dib_failure_text.cpp, which needs no platform.
+// "cannot read" text as an argument. Defined in dib_failure_text.cpp: no platform call.
 std::string DibFailureMessage(DibFailure failure, const char* path);
