@@ -14,7 +14,9 @@ const int kWindowWidth = 800;   // pixels
 const int kWindowHeight = 600;  // pixels
 const int kColorBits = 16;      // bits per pixel of the fullscreen display mode
 
-bool OpenTheRenderWindow() {
+// Opens the render window with the program's title, size and depth, in the display mode that
+// fullscreenMode holds.
+bool OpenWindowInCurrentMode() {
   return OpenRenderWindow(kWindowTitle, kWindowWidth, kWindowHeight, kColorBits,
                           fullscreenMode != 0);
 }
@@ -23,7 +25,7 @@ bool OpenTheRenderWindow() {
 bool SwitchDisplayMode() {
   CloseRenderWindow();
   fullscreenMode = fullscreenMode ? 0 : 1;
-  return OpenTheRenderWindow();
+  return OpenWindowInCurrentMode();
 }
 
 // One pass that found the queue empty: draw, present, act on F1. False when the reopening of
@@ -50,7 +52,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   // Mended: a question that could not be shown (0) was taken for a Yes: nothing is opened.
   if (answer == 0) return kExitFailure;
   if (answer == IDNO) fullscreenMode = 0;
-  if (!OpenTheRenderWindow()) return kExitFailure;
+  if (!OpenWindowInCurrentMode()) return kExitFailure;
 
   MSG message;
   bool quit = false;

@@ -15,7 +15,9 @@ readonly kDemoTitle=Velmora
 counter="$bin/libswap_counter.so"
 work=
 app_pid=
-readonly kWindowSlot=3  # the demo's "every 500 ms" value is the fourth text of its frames
+# The demo's "every 500 ms" value is the fourth text of its frames: DrawFrame prints each label
+# before its value, the last frame's readout first (render/frame.h).
+readonly kWindowSlot=3
 
 # scaled SECONDS: a bound of SECONDS on a quiet 8-core machine, grown where cores are few or
 # busy (as the test harness scales its bounds), as a whole number.

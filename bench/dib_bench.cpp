@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
-#include "render/dib_decoder.h"
+#include "render/dib_file.h"  // the decoder, and the reader's texts
 #include "tests/support/dib_fixtures.h"
 
 #define STB_IMAGE_IMPLEMENTATION

@@ -1,26 +1,26 @@
 #!/usr/bin/env bash
-# The frame rate, counted from outside. In one X server (Xvfb, 1024 x 768 x 24, so every
-# 800 x 600 window lies whole on the screen) it runs in turn, ROUNDS times: the native demo as
-# shipped, same_work (the GL calls of one demo frame and nothing else) on glibc's allocator
-# defaults, same_work_alloc (the same with the allocator set up as the program sets it) and
-# clear_swap (clear and swap only); the first three in the opposite order every other round, so
-# the shared machine's load falls on each alike. Each run lasts until the program has presented
-# FRAMES-PER-RUN frames after the first kWarmUp seconds, however long that takes on the machine
-# (bounded: kSlowestRate frames a second on a quiet 8-core machine, the bound scaled to the
-# cores and load there are). The swap counter library (LD_PRELOAD) counts the frames each
-# really presents and samples its processor time, minor page faults and peak resident size.
+# The frame rate, counted from outside. In one X server (Xvfb, 1024 x 768 x 24, so every 800 x 600
+# window lies whole on the screen) it runs in turn, ROUNDS times: the native demo as shipped,
+# same_work (the program's own frame, DrawFrame, in a plain SDL loop: none of the program around
+# it) on glibc's allocator defaults, same_work_alloc (the same with the allocator set up as the
+# program sets it) and clear_swap (clear and swap only); the first three in the opposite order
+# every other round, so the shared machine's load falls on each alike. Each run lasts until the
+# program has presented FRAMES-PER-RUN frames after the first kWarmUp seconds, however long that
+# takes on the machine (bounded: kSlowestRate frames a second on a quiet 8-core machine, the bound
+# scaled to the cores and load there are). The swap counter library (LD_PRELOAD) counts the frames
+# each really presents and samples its processor time, minor page faults and peak resident size.
 # Prints each program's frames per second, processor time and page faults per frame and peak
-# resident size (median and range), and the ratios of the rounds' runs, median
-# and range: demo / same_work (goals: frames per second >= 1.3, processor time per frame
-# <= 0.85, resident size <= 1.5: the program's allocator set-up pays) and demo / same_work_alloc
-# (goal: frames per second >= 0.97: nothing else around the GL work costs time). Verdicts need
-# kVerdictRounds rounds; a briefer run prints the figures only. Then the demo's own "every
-# 500 ms" readout read back from screenshots, each once the demo printed two more averaging
-# windows (or a steady rate kept the text), against the rate counted over the same averaging
-# window (must agree within 2%), the start-up time (process start to the first presented
-# frame, the time the start question waits for its answer left out) and the F1 switch time (key
-# sent to the first frame in the new mode, on an 800 x 600 x 16 server, where the fullscreen
-# mode is granted), each the median of the rounds.
+# resident size (median and range), and the ratios of the rounds' runs, median and range:
+# demo / same_work (goals: frames per second >= 1.3, processor time per frame <= 0.85, resident
+# size <= 1.5: the program's allocator set-up pays) and demo / same_work_alloc (goal: frames per
+# second >= 0.97: what the program does around the same frame costs no time). Verdicts need
+# kVerdictRounds rounds; a briefer run prints the figures only. Then the demo's own "every 500 ms"
+# readout read back from screenshots, each once the demo printed two more averaging windows (or a
+# steady rate kept the text), against the rate counted over the same averaging window (must agree
+# within 2%), the start-up time (process start to the first presented frame, the time the start
+# question waits for its answer left out) and the F1 switch time (key sent to the first frame in
+# the new mode, on an 800 x 600 x 16 server, where the fullscreen mode is granted), each the
+# median of the rounds.
 #
 #   bench/frame_rate.sh [FRAMES-PER-RUN (2000, at least kFewestFrames)] [ROUNDS (5)]
 #
@@ -45,8 +45,6 @@ readonly kShotWindows=2     # averaging windows the demo prints between readout 
 readonly kWindowsWait=2     # seconds (scaled) they may take: a steady rate keeps its text
 readonly kAveragingWindow=0.5  # seconds: the demo's averaging window ends once longer than this
 readonly kLongestWindow=0.75   # seconds: a longer one is two windows that showed the same text
-readonly kWindowRow=1       # the text grid's row of the "every 500 ms" readout
-readonly kValueColumn=27    # the column where its value starts
 
 # shellcheck source-path=SCRIPTDIR source=bench_session.sh
 source "$root/bench/bench_session.sh"
@@ -56,6 +54,13 @@ export XVFB_DISPLAYS=${VELMORA_BENCH_DISPLAYS:-71 79}
 unset GLIBC_TUNABLES "${!MALLOC_@}"
 
 die() { echo "frame_rate: $*" >&2; exit 1; }
+# frame_constant NAME: VALUE of "constexpr int NAME = VALUE;" in render/frame.h, where the
+# readouts' places on the text grid are named.
+frame_constant() { sed -n "s/^constexpr int $1 = \([0-9]*\);.*/\1/p" "$root/render/frame.h"; }
+kWindowRow=$(frame_constant kWindowRateRow)  # the text grid's row of the "every 500 ms" readout
+kValueColumn=$(frame_constant kRateColumn)   # the column where its value starts
+[[ $kWindowRow && $kValueColumn ]] || die "no readout places in render/frame.h"
+readonly kWindowRow kValueColumn
 [[ $frames =~ ^[0-9]+$ ]] || die "FRAMES-PER-RUN must be a whole number"
 ((frames >= kFewestFrames)) || frames=$kFewestFrames
 run_bound=$(scaled $((kWait + frames / kSlowestRate)))  # seconds a run may take
@@ -226,7 +231,8 @@ ratio_lines same_work clear_swap "same_work / clear_swap"
 agreement() {
   local deviations
   deviations=$(awk '$2 != "-" && $2 != "unprinted" {
-                      d = 100 * ($1 - $2) / $2; printf "%.3f %s %s\n", (d < 0 ? -d : d), $1, $2 }' "$1" |
+                      d = 100 * ($1 - $2) / $2
+                      printf "%.3f %s %s\n", (d < 0 ? -d : d), $1, $2 }' "$1" |
                sort -n)
   awk -v limit="$kAgreement" -v what="$2" -v unprinted="$(grep -c unprinted "$1")" '
     NF == 3 { dev[++n] = $1; worst = $1; at = $2 " against " $3 }
@@ -241,8 +247,8 @@ agreement() {
 
 status=0
 agreement "$work/readouts" "readout read from screenshots against the frames counted" || status=1
-agreement "$work/window-readouts" "readout of every averaging window (drawn texts) against the count" ||
-  status=1
+agreement "$work/window-readouts" \
+  "readout of every averaging window (drawn texts) against the count" || status=1
 # median_line LABEL FILE: the median of the milliseconds in FILE, and every run's.
 median_line() {
   echo "$1: median $(median <"$2") ms; runs: $(tr '\n' ' ' <"$2")"

@@ -12,11 +12,12 @@ text can hold)."""
 
 import sys
 
-GLYPH = 16       # pixels on a side of a glyph quad at 800 x 600
-ADVANCE = 11     # pixels from one glyph to the next
+# The text grid as render/glyphs.h and render/glyphs.cpp draw it, in pixels at 800 x 600.
+GLYPH = 16       # a side of a glyph quad (kGlyphSize), and a row's height (kRowHeight)
+ADVANCE = 11     # from one glyph to the next (kColumnWidth)
 MAX_GLYPHS = 12  # the longest number text is 10 characters
-SHEET_CELLS = 16  # glyph cells per row and per column of the font sheet
-FIRST_BYTE = 32   # the byte that cell 0 draws
+SHEET_CELLS = 16  # glyph cells per row and per column of the font sheet (kCellsPerRow)
+FIRST_BYTE = 32   # the byte that cell 0 draws (kFirstPrintedByte)
 
 
 def read_ppm(path):

@@ -1,7 +1,7 @@
 // The demo's frame without the program around it, for the frame-rate benchmark: in an 800 x 600
 // window, as fast as it can until a quit (the TERM the benchmark sends once it counted enough
-// frames; SDL hands it over as one) or for the seconds given, the GL calls of one frame of the
-// demo (same_frame.h) and nothing else. With --program-allocator after the seconds it first sets
+// frames; SDL hands it over as one) or for the seconds given, the program's own frame
+// (same_frame.h) and a swap, nothing else. With --program-allocator after the seconds it first sets
 // glibc's allocator up as the Linux program does; without, it runs on glibc's defaults.
 #include <string.h>
 
@@ -11,26 +11,22 @@
 
 int main(int argc, char** argv) {
   if (argc > 2 && strcmp(argv[2], "--program-allocator") == 0) SetUpAllocator();
+  if (!SheetReadable()) return 1;
   SDL_Window* window;
   SDL_GLContext context;
   if (!OpenBenchWindow("same_work", &window, &context)) return 1;
-  GLuint texture;
-  if (!LoadSheet(&texture)) {
+  if (!OpenSameFrame(kBenchWidth, kBenchHeight)) {
     CloseBenchWindow(window, context);
     return 1;
   }
-  SetViewAndState(kBenchWidth, kBenchHeight);
-  const GLuint base = BuildLists(texture);
 
   const Uint64 end = SDL_GetPerformanceCounter() +
                      static_cast<Uint64>(BenchSeconds(argc, argv) * SDL_GetPerformanceFrequency());
-  static FrameState state;
-  StartFrameState(&state);
   while (PumpBenchEvents() && SDL_GetPerformanceCounter() < end) {
-    DrawSameFrame(base, texture, &state);
+    DrawSameFrame();
     SDL_GL_SwapWindow(window);
   }
-  DeleteLists(base);
+  CloseSameFrame();
   CloseBenchWindow(window, context);
   return 0;
 }

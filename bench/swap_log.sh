@@ -47,8 +47,8 @@ run_figures() {
     }
     $1 == "rss" { rss = $2 / 1024 }
     END { if (!frames || !rss) exit 1
-          printf "%s %.3f %.2f %.1f\n", fps, (cpu - cpu0) / 1e6 / frames, (faults - faults0) / frames,
-                 rss }' "$1"
+          printf "%s %.3f %.2f %.1f\n", fps, (cpu - cpu0) / 1e6 / frames,
+                 (faults - faults0) / frames, rss }' "$1"
 }
 
 # The four figures, in the column order run_figures writes them, with their units.
@@ -85,7 +85,8 @@ ratio_lines() {
           m = v[int((NR + 1) / 2)]
           printf "  %-28s %.3f (%.3f-%.3f)", name, m, v[1], v[NR]
           if (goal != "-" && NR >= needed)
-            printf ", goal %s %s: %s", kind, goal, ((kind == ">=") ? m >= goal : m <= goal) ? "met" : "missed"
+            printf ", goal %s %s: %s", kind, goal,
+                   ((kind == ">=") ? m >= goal : m <= goal) ? "met" : "missed"
           else if (goal != "-")
             printf ", goal %s %s: no verdict from %d round%s", kind, goal, NR, NR == 1 ? "" : "s"
           print "" }'
@@ -93,4 +94,7 @@ ratio_lines() {
 }
 
 # spread: "MEDIAN (MIN-MAX)" of the numbers on standard input, one a line.
-spread() { sort -g | awk '{v[NR] = $1} END { if (NR) printf "%s (%s-%s)", v[int((NR + 1) / 2)], v[1], v[NR] }'; }
+spread() {
+  sort -g | awk '{ v[NR] = $1 }
+                 END { if (NR) printf "%s (%s-%s)", v[int((NR + 1) / 2)], v[1], v[NR] }'
+}

@@ -1,9 +1,8 @@
 // The floor of the switch benchmark (bench/switch_latency.sh): a plain SDL program that does
-// what an F1 switch must, and no more. It draws the demo's frame (same_frame.h) as fast as it
-// can; F1 deletes its lists, context and window and makes them again in the other mode (a
+// what an F1 switch must, and no more. It draws the program's frame (same_frame.h) as fast as
+// it can; F1 deletes its lists, context and window and makes them again in the other mode (a
 // decorated 800 x 600 window, or a borderless one covering the display; with --sdl-fullscreen
 // SDL's fullscreen state instead); Escape ends it. --fullscreen starts in fullscreen.
-#include <GL/gl.h>
 #include <SDL2/SDL.h>
 
 #include <cstdio>
@@ -22,9 +21,6 @@ constexpr int kClientY = 31;
 struct Anchor {
   SDL_Window* window;
   SDL_GLContext context;
-  GLuint texture;
-  GLuint listBase;
-  FrameState frame;  // the rates and angles carry on from context to context, as the demo's
   bool fullscreen;
   bool sdlFullscreen;  // fullscreen through SDL's fullscreen state
 };
@@ -59,15 +55,11 @@ bool Open(Anchor* a) {
   SDL_ShowCursor(a->fullscreen ? SDL_DISABLE : SDL_ENABLE);
   int width = 0, height = 0;
   SDL_GL_GetDrawableSize(a->window, &width, &height);
-  if (!LoadSheet(&a->texture)) return false;
-  SetViewAndState(width, height);
-  a->listBase = BuildLists(a->texture);
-  StartFrameState(&a->frame);
-  return true;
+  return OpenSameFrame(width, height);
 }
 
 void Close(Anchor* a) {
-  DeleteLists(a->listBase);
+  CloseSameFrame();
   SDL_GL_DeleteContext(a->context);
   SDL_DestroyWindow(a->window);
 }
@@ -98,6 +90,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "switch_anchor: SDL_Init: %s\n", SDL_GetError());
     return 1;
   }
+  if (!SheetReadable()) {
+    SDL_Quit();
+    return 1;
+  }
   SetDemoGlAttributes();
   static Anchor a;
   a.fullscreen = HasArgument(argc, argv, "--fullscreen");
@@ -107,7 +103,7 @@ int main(int argc, char** argv) {
   while (running) {
     bool switchNow = false;
     running = TakeEvents(&switchNow);
-    DrawSameFrame(a.listBase, a.texture, &a.frame);
+    DrawSameFrame();
     SDL_GL_SwapWindow(a.window);
     if (!running || !switchNow) continue;
     Close(&a);

@@ -11,7 +11,7 @@ endforeach()
 
 if(CMAKE_CROSSCOMPILING)
   find_program(VELMORA_HOST_CXX NAMES c++ g++ REQUIRED)
-  set(tool_sources tools/make_icon.cpp render/dib_decoder.cpp)
+  set(tool_sources tools/make_icon.cpp render/dib_decoder.cpp render/dib_failure_text.cpp)
   set(make_icon ${CMAKE_BINARY_DIR}/host/make_icon)
   add_custom_command(OUTPUT ${make_icon}
                      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/host
@@ -21,7 +21,7 @@ if(CMAKE_CROSSCOMPILING)
 else()
   set(make_icon make_icon)
   add_executable(make_icon tools/make_icon.cpp)
-  target_link_libraries(make_icon PRIVATE velmora_dib)
+  target_link_libraries(make_icon PRIVATE velmora_dib_text)
 endif()
 
 add_custom_command(OUTPUT ${VELMORA_ICON_FILES}

@@ -24,7 +24,8 @@ set(VELMORA_FONT_SHEET ${PROJECT_SOURCE_DIR}/data/font.bmp)
 set(VELMORA_FONT_SHEET_COPY ${CMAKE_BINARY_DIR}/bin/data/font.bmp)
 if(EXISTS ${VELMORA_FONT_SHEET})
   add_custom_command(OUTPUT ${VELMORA_FONT_SHEET_COPY}
-                     COMMAND ${CMAKE_COMMAND} -E copy ${VELMORA_FONT_SHEET} ${VELMORA_FONT_SHEET_COPY}
+                     COMMAND ${CMAKE_COMMAND} -E copy ${VELMORA_FONT_SHEET}
+                             ${VELMORA_FONT_SHEET_COPY}
                      DEPENDS ${VELMORA_FONT_SHEET})
   add_custom_target(velmora_font_sheet ALL DEPENDS ${VELMORA_FONT_SHEET_COPY})
 else()

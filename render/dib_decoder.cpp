@@ -4,11 +4,8 @@
 // that cannot hold its image is refused before any pixel block is allocated.
 #include "render/dib_decoder.h"
 
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-
-#include "render/messages.h"
 
 namespace {
 
@@ -351,26 +348,4 @@ ImageRGB* DecodeDib(const uint8_t* bytes, size_t size, DibFailure* failure) {
     DecodeUncompressed(layout, image->pixels);
   }
   return image;
-}
-
-std::string DibFailureMessage(DibFailure failure, const char* path) {
-  switch (failure) {
-    case DibFailure::kNone:
-      return std::string();
-    case DibFailure::kCannotRead: {
-      const char* const shownPath = path ? path : "";
-      const int length = snprintf(nullptr, 0, kReaderCannotReadFormat, shownPath);
-      if (length < 0) return std::string();
-      std::string text(static_cast<size_t>(length), '\0');
-      snprintf(&text[0], text.size() + 1, kReaderCannotReadFormat, shownPath);
-      return text;
-    }
-    case DibFailure::kUnknownFormat:
-      return kReaderUnknownFormat;
-    case DibFailure::kOutOfMemory:
-      return kReaderOutOfMemory;
-    case DibFailure::kConversion:
-      break;
-  }
-  return kReaderConversionError;
 }

@@ -1,15 +1,14 @@
 // The DIB decoder: the bytes of a whole BMP file (or of a bare DIB) in, an ImageRGB out, or the
-// reason it was refused. No I/O and no platform calls; the reader, bmp2ppm and the tests use it.
+// reason it was refused. No I/O and no platform calls, and no texts: it includes neither the
+// platform nor the message box. The file reader (dib_file.h), make_icon and the tests use it.
 #pragma once
 
 #include <stddef.h>
 #include <stdint.h>
 
-#include <string>
-
 #include "render/image_rgb.h"
 
-// Why a file was refused; each kind has the one message text the user is shown.
+// Why a file was refused; each kind has the one message text the user is shown (dib_file.h).
 enum class DibFailure {
   kNone,
   kCannotRead,     // the file cannot be read as a whole (an empty one included)
@@ -25,6 +24,3 @@ const uint64_t kMaxDibPixelBytes = uint64_t{256} << 20;
 // malloc blocks for the caller to free. On failure returns null and stores the reason in
 // *failure; nothing remains allocated.
 ImageRGB* DecodeDib(const uint8_t* bytes, size_t size, DibFailure* failure);
-
-// The reader's text for a failure (render/messages.h); the path fills the "cannot read" text.
-std::string DibFailureMessage(DibFailure failure, const char* path);

@@ -1,9 +1,11 @@
 // Reading a DIB file from disk: the one check that the path names a regular file, the open,
-// the whole file into memory, then the decoder. Shows nothing: the program's reader
-// (dib_reader.h) and bmp2ppm report a failure each in its own way.
+// the whole file into memory, then the decoder; and the text each failure reads as. Shows
+// nothing: the program's reader (dib_reader.h) and bmp2ppm report a failure each in its own way.
 #pragma once
 
 #include <stdio.h>
+
+#include <string>
 
 #include "render/dib_decoder.h"
 
@@ -22,3 +24,7 @@ ImageRGB* DecodeOpenDibFile(FILE* file, DibFailure* failure);
 
 // OpenDibFile and DecodeOpenDibFile in one: kCannotRead when the file cannot be opened.
 ImageRGB* DecodeDibFile(const char* path, DibFailure* failure);
+
+// The reader's text for a failure (render/messages.h), empty for kNone; the path fills the
+// "cannot read" text as an argument. Defined in dib_failure_text.cpp: no platform call.
+std::string DibFailureMessage(DibFailure failure, const char* path);

@@ -1,5 +1,6 @@
 // The program's BMP reader: an open DIB file decoded into a newly allocated ImageRGB, or null
-// after it has told the user why in its own message box, as the platform's own DIB loader does.
+// after it has told the user why in a message box of its own; its caller tells only that the
+// image could not be loaded.
 #pragma once
 
 #include <stdio.h>

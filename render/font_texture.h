@@ -15,6 +15,7 @@ void ResetFontTextureState();
 // after a reader failure, which the reader has shown in its own message box.
 ImageRGB* ReadImageFile(const char* path);
 
-// Reads the sheet and uploads it as fontTexture, left bound; on failure tells the user and
-// returns false without any OpenGL call.
+// Reads the sheet and uploads it as fontTexture, left bound. On failure tells the user and
+// returns false with fontTexture as it was: a sheet that cannot be read makes no OpenGL call,
+// and one that OpenGL refuses leaves no texture (the one made for it is deleted again).
 bool LoadFontTexture();

@@ -1,6 +1,6 @@
 // DrawFrame: the cube textured with the whole font sheet, turned by the spin angles, the two
 // readouts measured and printed, the help panel while H is held, then the frame counted and
-// the angles stepped. The readouts' texts and places on the text grid are named here.
+// the angles stepped. The readouts' texts and places are named in frame.h, the panel's here.
 #include "render/frame.h"
 
 #include <math.h>
@@ -44,13 +44,8 @@ const float kStepZ = 0.4f;
 const float kFullTurn = 360.0f;  // degrees
 
 const int kRateDigits = 3;  // significant digits of both readouts
-const int kHelpKey = 0x48;  // virtual-key code of H
 
-// Places on the text grid (columns, rows); see PrintText.
-const int kLabelColumn = 0;
-const int kRateColumn = 27;
-const int kFrameRateRow = 0;
-const int kWindowRateRow = 1;
+// The help panel's places on the text grid (columns, rows; see PrintText), below the readouts.
 const int kProgramColumn = 1, kProgramRow = 3;
 const int kCreditsColumn = 13, kCreditsRow = 4;
 const int kKeysTitleColumn = 15, kKeysTitleRow = 6;
@@ -59,8 +54,6 @@ const int kLabelSet = 0;    // glyph set of every line but the last
 const int kHelpKeySet = 1;  // the help key's line is printed in the second set
 const GLfloat kCreditsRed = 0.9f, kCreditsGreen = 0.9f, kCreditsBlue = 1.0f;
 
-const char kFrameLabel[] = "Actual FPS every frame:";
-const char kWindowLabel[] = "Actual FPS every 500 ms:";
 const char kProgramLine[] = "Program: Velmora";
 const char kCreditsLine[] = "Font: DejaVu Sans Mono, Bitstream Vera licence";
 const char kKeysTitle[] = "Control keys:";

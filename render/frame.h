@@ -8,6 +8,20 @@ struct SpinAngles {
   float x, y, z;  // degrees about the x, y and z axes
 };
 
+// The two readouts on the text grid (glyphs.h), one source for the program, its tests and the
+// benchmarks: each label from kLabelColumn and its value from kRateColumn, the last frame's
+// rate on kFrameRateRow and the averaging window's on kWindowRateRow, printed in that order.
+constexpr int kLabelColumn = 0;
+constexpr int kRateColumn = 27;
+constexpr int kFrameRateRow = 0;
+constexpr int kWindowRateRow = 1;
+constexpr char kFrameLabel[] = "Actual FPS every frame:";
+constexpr char kWindowLabel[] = "Actual FPS every 500 ms:";
+
+// The virtual-key code of H, which shows the help panel while it is down (the code of a letter
+// key is its capital's character code).
+constexpr int kHelpKey = 'H';
+
 extern SpinAngles spinAngles;  // the cube's rotation, degrees, each within [0, 360)
 extern char rateText[20];      // the last formatted rate; serves both readouts
 

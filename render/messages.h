@@ -1,5 +1,5 @@
 // The renderer's user-visible texts: the font sheet's failure box, and the image reader's own
-// boxes, one text per failure kind (DibFailureMessage picks it; bmp2ppm prints it).
+// boxes, one text per failure kind (DibFailureMessage in dib_file.h picks it; bmp2ppm prints it).
 // Windows-1250 bytes, non-ASCII letters written as escapes; ShowMessageBox converts them.
 #pragma once
 
@@ -13,7 +13,7 @@ constexpr MessageText kFontSheetUnreadable = {"Chyba na\xE8\xEDtania obr\xE1zka.
 constexpr const char* kReaderCaption = "Error";
 constexpr UINT kReaderStyle = MB_OK;  // no icon
 // The path fills the %s as an argument, never as part of the format.
-// Kept: the text ends with a line feed, as the platform's reader has always written it.
+// Kept: this text, unlike the others, ends with a line feed.
 constexpr const char* kReaderCannotReadFormat = "Failed to open DIB file %s.\n";
 constexpr const char* kReaderUnknownFormat = "Unknown DIB file format.";
 constexpr const char* kReaderOutOfMemory = "Out of memory.";

@@ -17,8 +17,7 @@ bash scripts/install-deps.sh
 jobs=$(nproc)
 work=$(mktemp -d /tmp/velmora-test.XXXXXX)
 trap 'rm -rf "$work"' EXIT
-# The Windows unit tests' Wine prefixes, and the settled copies the pytest suites start from.
-export VELMORA_WINE64=$work/wine64 VELMORA_WINE32=$work/wine32
+# The settled copies of the Windows unit tests' Wine prefixes that the pytest suites start from.
 export VELMORA_WINE64_TEMPLATE=$work/wine64-template VELMORA_WINE32_TEMPLATE=$work/wine32-template
 # Debian's Python, with Debian's pytest, python3-xlib and PIL, whatever python3 PATH finds.
 readonly python=/usr/bin/python3
@@ -37,21 +36,29 @@ build() {  # PRESET [TARGET...]
 }
 # The native suites include the Linux backend's own cases, which need an X server.
 native_tests() { bash scripts/xvfb.sh ctest --preset "$1" -j "$jobs"; }
-# wine_prefix PREFIX [ARCH]: the prefix the Windows unit tests run in, and its copy
-# PREFIX-template for the pytest suites. Wine: programs started at the same moment race a
-# fresh prefix's set-up, so it is made, and settled, first.
+# wine_prefix 64|32: the prefix the Windows unit tests run in, and its copy PREFIX-template for
+# the pytest suites. Wine: programs started at the same moment race a fresh prefix's set-up, so
+# it is made, and settled, first. Until: always, as Wine makes a prefix at its first program.
 wine_prefix() {
-  env WINEPREFIX="$1" ${2:+WINEARCH="$2"} WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
-    timeout 600 wineboot -i >/dev/null 2>&1 && WINEPREFIX=$1 timeout 120 wineserver -w &&
-    cp -a "$1" "$1-template"
+  local prefix=$work/wine$1 arch=()
+  [ "$1" = 32 ] && arch=(WINEARCH=win32)
+  env WINEPREFIX="$prefix" "${arch[@]}" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+    timeout 600 wineboot -i >/dev/null 2>&1 && WINEPREFIX=$prefix timeout 120 wineserver -w &&
+    cp -a "$prefix" "$prefix-template"
 }
-wine_tests() {  # PRESET PREFIX
-  WINEPREFIX=$2 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" ctest --preset "$1"
-  WINEPREFIX=$2 timeout 60 wineserver -k || true
+wine_tests() {  # PRESET 64|32
+  local prefix=$work/wine$2
+  WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" ctest --preset "$1"
+  WINEPREFIX=$prefix timeout 60 wineserver -k || true
 }
 suites() {  # pytest ARGUMENTS...: the pytest suites under tests/
   (cd tests && "$python" -m pytest -q -p xdist "$@")
 }
+# end_to_end: every suite but the release made again and the fresh roots, stages of their own.
+end_to_end() {
+  suites -n "$workers" --ignore=package/test_reproducible.py --ignore=fresh
+}
+reproducible() { suites package/test_reproducible.py; }
 # fuzz: the decoder's fuzzer for a minute from the seeds; a finding is kept in build/.
 fuzz() {
   local dir=$VELMORA_WORK
@@ -72,8 +79,9 @@ benchmarks() {
   build/linux/bin/dib_bench --benchmark_min_time=0.05
   build/linux/bin/frame_bench --benchmark_min_time=0.2
 }
-export python jobs workers
-export -f niced build native_tests wine_prefix wine_tests suites fuzz benchmarks
+export python jobs workers work
+export -f niced build native_tests wine_prefix wine_tests suites end_to_end reproducible fuzz \
+  benchmarks
 
 # The table's order is the order of precedence: the pytest suites, the longest stage, start as
 # soon as the packages are made, and on a small machine, where they keep every core busy, no
@@ -81,25 +89,25 @@ export -f niced build native_tests wine_prefix wine_tests suites fuzz benchmarks
 # the release made again) is niced besides. The native unit tests and the benchmarks wait for
 # the packages, so that they do not take the cores the suites are about to need.
 "$python" scripts/stages.py "$work" <<STAGES
-# name            needs                                 displays cores     bound command
-lint              -                                     0        1         300   niced 10 bash scripts/lint.sh
-x-session         -                                     3        1         300   bash scripts/x_session_test.sh
-build-linux       -                                     0        2         900   niced 5 build linux
-build-windows     -                                     0        2         900   niced 5 build windows
-build-windows-x86 -                                     0        2         900   niced 5 build windows-x86
-wine-prefix       -                                     0        1         600   niced 10 wine_prefix "\$VELMORA_WINE64"
-wine32-prefix     -                                     0        1         600   niced 10 wine_prefix "\$VELMORA_WINE32" win32
-packages          build-linux,build-windows,build-windows-x86 0 1        300   bash scripts/release.sh
-suites            packages,wine-prefix,wine32-prefix    rest     $workers  2400  suites -n "\$workers" --ignore=package/test_reproducible.py --ignore=fresh
-build-asan        -                                     0        2         1200  niced 15 build asan
-fresh-roots       -                                     2        2         1800  niced 10 suites fresh
-tests-windows     build-windows,wine-prefix             0        1         300   wine_tests windows "\$VELMORA_WINE64"
-tests-windows-x86 build-windows-x86,wine32-prefix       0        1         300   wine_tests windows-x86 "\$VELMORA_WINE32"
-tests-linux       packages                              4        2         600   native_tests linux
-tests-asan        build-asan                            4        2         900   native_tests asan
-fuzz              build-asan                            0        1         300   niced 10 fuzz
-reproducible      packages                              0        2         1800  niced 10 suites package/test_reproducible.py
-benchmarks        packages                              0        1         300   benchmarks
-frame-rate        packages                              2        2         600   bash bench/frame_rate.sh 300 1
-switch-latency    packages                              2        2         300   bash bench/switch_latency.sh 4 2
+# name            needs                           X    cores    bound command
+lint              -                               0    1        300   niced 10 bash scripts/lint.sh
+x-session         -                               3    1        300   bash scripts/x_session_test.sh
+build-linux       -                               0    2        900   niced 5 build linux
+build-windows     -                               0    2        900   niced 5 build windows
+build-windows-x86 -                               0    2        900   niced 5 build windows-x86
+wine-prefix       -                               0    1        600   niced 10 wine_prefix 64
+wine32-prefix     -                               0    1        600   niced 10 wine_prefix 32
+packages          build-linux,build-windows,build-windows-x86 0 1 300   bash scripts/release.sh
+suites            packages,wine-prefix,wine32-prefix rest $workers 2400  end_to_end
+build-asan        -                               0    2        1200  niced 15 build asan
+fresh-roots       -                               2    2        1800  niced 10 suites fresh
+tests-windows     build-windows,wine-prefix       0    1        300   wine_tests windows 64
+tests-windows-x86 build-windows-x86,wine32-prefix 0    1        300   wine_tests windows-x86 32
+tests-linux       packages                        4    2        600   native_tests linux
+tests-asan        build-asan                      4    2        900   native_tests asan
+fuzz              build-asan                      0    1        300   niced 10 fuzz
+reproducible      packages                        0    2        1800  niced 10 reproducible
+benchmarks        packages                        0    1        300   benchmarks
+frame-rate        packages                        2    2        600   bench/frame_rate.sh 300 1
+switch-latency    packages                        2    2        300   bench/switch_latency.sh 4 2
 STAGES

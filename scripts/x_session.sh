@@ -320,7 +320,9 @@ as_weston_user() {
 }
 
 # xwayland_display LOG: the display weston's XWayland listens on, from weston's log.
-xwayland_display() { sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$1" | tail -n 1; }
+xwayland_display() {
+  sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$1" | tail -n 1
+}
 
 # start_weston HOST SIZE: weston's X11 backend in a SIZE (WIDTHxHEIGHT) window on the X server
 # HOST, with XWayland, as a user other than root; keys typed into HOST reach its clients. Sets

@@ -15,7 +15,12 @@ failures=0
 report() {  # NAME COMMAND...
   local name=$1
   shift
-  if "$@"; then echo "PASS  x_session $name"; else echo "FAIL  x_session $name"; failures=$((failures + 1)); fi
+  if "$@"; then
+    echo "PASS  x_session $name"
+  else
+    echo "FAIL  x_session $name"
+    failures=$((failures + 1))
+  fi
 }
 
 # A process that ignores TERM with a child that does too; on TERM it forks one more, like

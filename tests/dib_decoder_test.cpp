@@ -288,22 +288,4 @@ TEST(DibDecoder, ShortenedFiles) {
   }
 }
 
-TEST(DibDecoder, FailureMessages) {
-  const struct {
-    DibFailure failure;
-    const char* text;
-  } cases[] = {
-      {DibFailure::kCannotRead, "Failed to open DIB file data/font.bmp.\n"},
-      {DibFailure::kUnknownFormat, "Unknown DIB file format."},
-      {DibFailure::kOutOfMemory, "Out of memory."},
-      {DibFailure::kConversion, "Image file conversion error."},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(c.text, DibFailureMessage(c.failure, "data/font.bmp"));
-  }
-  // A path is only ever text in the message.
-  EXPECT_EQ("Failed to open DIB file %s%n%x.\n",
-            DibFailureMessage(DibFailure::kCannotRead, "%s%n%x"));
-}
-
 }  // namespace

@@ -1,6 +1,6 @@
 // The sheet reader's file check behind the platform seam, on every platform (Windows' own
 // under Wine): a missing path and a folder are files that cannot be opened, before any open;
-// a regular file is read whole and decoded.
+// a regular file is read whole and decoded; each failure reads as the reader's own text.
 #include "render/dib_file.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +59,24 @@ TEST_F(DibFileTest, RegularFileIsReadWholeAndDecoded) {
   EXPECT_EQ(sample.width, image->width);
   EXPECT_EQ(sample.height, image->height);
   FreeImageRGB(image);
+}
+
+TEST(DibFile, FailureMessages) {
+  const struct {
+    DibFailure failure;
+    const char* text;
+  } cases[] = {
+      {DibFailure::kCannotRead, "Failed to open DIB file data/font.bmp.\n"},
+      {DibFailure::kUnknownFormat, "Unknown DIB file format."},
+      {DibFailure::kOutOfMemory, "Out of memory."},
+      {DibFailure::kConversion, "Image file conversion error."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.text, DibFailureMessage(c.failure, "data/font.bmp"));
+  }
+  // A path is only ever text in the message.
+  EXPECT_EQ("Failed to open DIB file %s%n%x.\n",
+            DibFailureMessage(DibFailure::kCannotRead, "%s%n%x"));
 }
 
 }  // namespace

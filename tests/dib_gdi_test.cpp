@@ -1,6 +1,6 @@
 // GDI as an independent decoder, on Windows and under Wine: each sample file, and each
 // run-length case whose decoding ends at a code, set into a 24-bit DIB section with SetDIBits
-// (as the platform's own DIB loader converts a file) gives the pixels our decoder gives.
+// (GDI's conversion of a DIB to 24-bit colour) gives the pixels our decoder gives.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <string.h>

@@ -18,9 +18,6 @@
 
 namespace {
 
-const int kHelpKey = 0x48;
-const int kRateColumn = 27;  // where both readouts' values start
-
 uint8_t keyDownTable[kKeyCount];  // the window procedure's table, as DrawFrame gets it
 
 class FrameTest : public ::testing::Test {
@@ -62,10 +59,10 @@ TEST_F(FrameTest, FirstFrameShowsTheRateSinceTheStartAndTheWindowReadoutItsStart
   EXPECT_EQ(frameTimer.startCount, kDefaultFrequency / 10);
   EXPECT_EQ(windowRate, 0.0f);
   EXPECT_EQ(framesInWindow, 1.0f);
-  EXPECT_EQ(ReadText(0, 0, 0, kWhite), "Actual FPS every frame:");
-  EXPECT_EQ(ReadText(kRateColumn, 0, 0, kWhite), "10.");
-  EXPECT_EQ(ReadText(0, 1, 0, kWhite), "Actual FPS every 500 ms:");
-  EXPECT_EQ(ReadText(kRateColumn, 1, 0, kWhite), "0.");
+  EXPECT_EQ(ReadText(kLabelColumn, kFrameRateRow, 0, kWhite), kFrameLabel);
+  EXPECT_EQ(ReadText(kRateColumn, kFrameRateRow, 0, kWhite), "10.");
+  EXPECT_EQ(ReadText(kLabelColumn, kWindowRateRow, 0, kWhite), kWindowLabel);
+  EXPECT_EQ(ReadText(kRateColumn, kWindowRateRow, 0, kWhite), "0.");
   EXPECT_STREQ(rateText, "0.");  // the window readout came last
 }
 
@@ -77,8 +74,8 @@ TEST_F(FrameTest, ReadoutsShowTheRatesOfEachEndedWindow) {
     DrawSquareFrame();
     const char* shown = frame == 8 ? "0." : frame == 9 ? "14.8" : frame == 18 ? "16.7" : nullptr;
     if (shown) {
-      EXPECT_EQ(ReadText(kRateColumn, 1, 0, kWhite), shown) << "frame " << frame;
-      EXPECT_EQ(ReadText(kRateColumn, 0, 0, kWhite), "16.7") << "frame " << frame;
+      EXPECT_EQ(ReadText(kRateColumn, kWindowRateRow, 0, kWhite), shown) << "frame " << frame;
+      EXPECT_EQ(ReadText(kRateColumn, kFrameRateRow, 0, kWhite), "16.7") << "frame " << frame;
     }
   }
 }
@@ -89,10 +86,10 @@ TEST_F(FrameTest, ZeroIntervalShowsTheInfinityMarkerAndNothingElseChanges) {
     StartTimers(counter, kDefaultFrequency);
     framesInWindow = 0;
     DrawSquareFrame();  // no tick and no millisecond since the timers started
-    EXPECT_EQ(ReadText(kRateColumn, 0, 0, kWhite), "1.#INF");
-    EXPECT_EQ(ReadText(0, 0, 0, kWhite), "Actual FPS every frame:");
-    EXPECT_EQ(ReadText(0, 1, 0, kWhite), "Actual FPS every 500 ms:");
-    EXPECT_EQ(ReadText(kRateColumn, 1, 0, kWhite), "0.");
+    EXPECT_EQ(ReadText(kRateColumn, kFrameRateRow, 0, kWhite), "1.#INF");
+    EXPECT_EQ(ReadText(kLabelColumn, kFrameRateRow, 0, kWhite), kFrameLabel);
+    EXPECT_EQ(ReadText(kLabelColumn, kWindowRateRow, 0, kWhite), kWindowLabel);
+    EXPECT_EQ(ReadText(kRateColumn, kWindowRateRow, 0, kWhite), "0.");
     EXPECT_EQ(framesInWindow, 1.0f);
     EXPECT_EQ(spinAngles.x, 0.2f);
   }
@@ -116,7 +113,7 @@ TEST_F(FrameTest, HelpPanelIsShownExactlyWhileHIsDown) {
     EXPECT_EQ(ReadText(0, row, 0, kWhite), "") << "row " << row;
     EXPECT_EQ(ReadText(20, row, 0, kWhite), "") << "row " << row;
   }
-  EXPECT_EQ(ReadText(0, 0, 0, kWhite), "Actual FPS every frame:");
+  EXPECT_EQ(ReadText(kLabelColumn, kFrameRateRow, 0, kWhite), kFrameLabel);
 }
 
 TEST_F(FrameTest, SpinAnglesStepAndStayWithinAFullTurn) {

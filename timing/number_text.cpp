@@ -294,7 +294,8 @@ char* WriteExponential(const RoundedDigits& digits, int count, char* out) {
 
 // Infinities and NaNs: the marker shown whole, at most 7 characters. A NaN is never below zero,
 // so it has no sign.
-// Kept: "1.#INF" is the text the platform's own formatting has always shown for an infinity.
+// Kept: an infinity is the marker "1#INF" in fixed notation with the exponent 1, so the point
+// follows its first character: "1.#INF", the readout of a frame interval that read as zero.
 char* WriteMarker(uint64_t bits, char* buffer) {
   const bool isNan = (bits & kFractionMask) != 0;
   const bool negative = (bits >> kSignBit) != 0;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "render/dib_decoder.h"
+#include "render/dib_file.h"  // the decoder, and the reader's texts
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION

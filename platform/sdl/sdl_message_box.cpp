@@ -13,15 +13,14 @@
 #include <iterator>
 #include <string>
 
+#include "app/main_loop.h"  // the exit codes
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_x11.h"
 #include "platform/sdl/utf16.h"
 
 namespace {
 
-constexpr int kBoxFailed = 0;       // Windows' result for a box it could not show
-constexpr int kClosedExitCode = 0;  // the program's, when its window is closed
-constexpr int kFailedExitCode = 1;  // the program's, after a failure
+constexpr int kBoxFailed = 0;  // Windows' result for a box it could not show
 
 // SDL's box can fail for a moment on a loaded X server (its helper's own connection, fonts
 // being read, an X error in the helper); tries again after these pauses ride that out.
@@ -106,7 +105,7 @@ void GiveBackUserLocale(const UserLocaleVariable& user) {
 // failure being what it ends on; a question or notice (the information icon) with 0, as
 // closing the window does.
 int ExitCodeAfterSignal(const SDL_MessageBoxData& box) {
-  return (box.flags & SDL_MESSAGEBOX_INFORMATION) != 0 ? kClosedExitCode : kFailedExitCode;
+  return (box.flags & SDL_MESSAGEBOX_INFORMATION) != 0 ? kExitSuccess : kExitFailure;
 }
 
 // Mended: a box SDL never showed was taken as the user's answer (No), with no word of it.

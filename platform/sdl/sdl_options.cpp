@@ -7,12 +7,12 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "app/main_loop.h"  // the exit codes
+
 namespace {
 
-const int kUsageError = 2;   // exit code
-const int kCannotWrite = 1;  // exit code
-
-const char kUsage[] =
+// The exit codes fill its %d fields: 0, 1, 2 and 128.
+const char kUsageFormat[] =
     "Usage: velmora [--version | --help]\n"
     "\n"
     "Without options: asks whether to run fullscreen (Yes switches the display to\n"
@@ -28,10 +28,14 @@ const char kUsage[] =
     "  --version  print the version and end\n"
     "  --help     print this text and end\n"
     "\n"
-    "Exit status: 0 when the user ends it; 1 when it cannot start (no display, no\n"
+    "Exit status: %d when the user ends it; %d when it cannot start (no display, no\n"
     "font sheet, no OpenGL), cannot reopen its window at F1, cannot ask its question\n"
-    "or loses its window to the window system; 2 for a wrong option; 128 + N after a\n"
+    "or loses its window to the window system; %d for a wrong option; %d + N after a\n"
     "second signal N.\n";
+
+void PrintUsage(FILE* stream) {
+  fprintf(stream, kUsageFormat, kExitSuccess, kExitFailure, kExitUsageError, kExitAfterSignals);
+}
 
 // An option is an argument that starts with '-' ("-" alone excepted); the others are ignored,
 // as the Windows program ignores its whole command line.
@@ -53,14 +57,15 @@ const char* OnlyOption(int argc, char** argv, bool* several) {
 int AnswerOption(const char* option) {
   if (strcmp(option, "--version") == 0) {
     printf("velmora %s\n", VELMORA_VERSION);
-    return 0;
+    return kExitSuccess;
   }
   if (strcmp(option, "--help") == 0) {
-    fputs(kUsage, stdout);
-    return 0;
+    PrintUsage(stdout);
+    return kExitSuccess;
   }
-  fprintf(stderr, "velmora: unknown option '%s'\n%s", option, kUsage);
-  return kUsageError;
+  fprintf(stderr, "velmora: unknown option '%s'\n", option);
+  PrintUsage(stderr);
+  return kExitUsageError;
 }
 
 }  // namespace
@@ -74,12 +79,13 @@ bool AnswerOptions(int argc, char** argv, int* exitCode) {
   // from here on, as it is once the display is open.
   signal(SIGPIPE, SIG_IGN);
   if (several) {
-    fprintf(stderr, "velmora: one option at most\n%s", kUsage);
-    *exitCode = kUsageError;
+    fputs("velmora: one option at most\n", stderr);
+    PrintUsage(stderr);
+    *exitCode = kExitUsageError;
   } else {
     *exitCode = AnswerOption(option);
   }
   // A text that could not be written (a full disk, a closed pipe) is a failure too.
-  if (fflush(stdout) != 0) *exitCode = kCannotWrite;
+  if (fflush(stdout) != 0) *exitCode = kExitFailure;
   return true;
 }

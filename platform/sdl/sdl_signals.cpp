@@ -12,12 +12,12 @@
 #include <atomic>
 #include <new>
 
+#include "app/main_loop.h"  // kExitAfterSignals
 #include "platform/sdl/sdl_backend.h"
 
 namespace {
 
 constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int kExitAfterSignals = 128;  // the shell's code for a death by signal: 128 + number
 
 // What the handler notes, in a page shared with the processes forked from this one: a box's
 // helper process notes its own id there and then looks whether a signal has come, so one of
