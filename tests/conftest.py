@@ -193,10 +193,6 @@ def prefixes(tmp_path_factory):
         shutil.rmtree(prefix.path, ignore_errors=True)
 
 
-# The programs the end-to-end tests run, as the packages install them: the Debian package's
-# program (started from a folder that holds its data), and each Windows zip under Wine, the
-# 32-bit one in a 32-bit prefix and in Wine's default one, as most users run it.
-KINDS = ("deb", "win64", "win32", "win32-default")
 
 
 @pytest.fixture
@@ -216,7 +212,7 @@ def kind_named(unpacked, prefixes):
     return get
 
 
-@pytest.fixture(params=KINDS)
+@pytest.fixture(params=program.KINDS)
 def kind(request, kind_named):
     return kind_named(request.param)
 

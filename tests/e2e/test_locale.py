@@ -8,8 +8,8 @@ import pytest
 
 from boxes import (SHEET_BOX, SHEET_MESSAGE, START_FAILED, START_MESSAGE, boxes_in_turn,
                    sheet_folder, wine_box_texts)
-from conftest import KINDS
 from harness import machine, procs
+from harness.program import KINDS
 from test_installed import sheetless_command
 
 ENGLISH = "en_US.UTF-8"

@@ -10,9 +10,8 @@ new window given the keyboard focus without a click."""
 import pytest
 from PIL import Image
 
-from conftest import KINDS
 from harness import machine, textgrid
-from harness.program import MODE_REFUSED, WINDOW, kAppearWait, kKeyWait
+from harness.program import KINDS, MODE_REFUSED, WINDOW, kAppearWait, kKeyWait
 from test_windowed import ENDINGS, ends_with_zero, skip_unsignalled, window_and_readouts
 
 MANAGERS = ("openbox", "fluxbox", "icewm", "xfwm4")

@@ -14,6 +14,11 @@ kKeyWait = 5.0      # a key's effect to show
 kBoxRetry = 2.0     # a pressed box may take this long to go before another press
 kHeldFrames = 2     # frames a key stays down, so that the program's loop sees it
 
+# The programs the end-to-end tests run, as the packages install them: the Debian package's
+# program (started from a folder that holds its data), and each Windows zip under Wine, the
+# 32-bit one in a 32-bit prefix and in Wine's default one, as most users run it.
+KINDS = ("deb", "win64", "win32", "win32-default")
+
 START_QUESTION = "Start FullScreen?"
 WINDOW = "Velmora"
 MODE_REFUSED = "Chyba pri inicializacii grafickeho rezimu"
