@@ -51,8 +51,10 @@ wine_tests() {  # PRESET 64|32
   WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" ctest --preset "$1"
   WINEPREFIX=$prefix timeout 60 wineserver -k || true
 }
-suites() {  # pytest ARGUMENTS...: the pytest suites under tests/
-  (cd tests && "$python" -m pytest -q -p xdist "$@")
+# suites ARGUMENTS...: the pytest suites under tests/, their temporary folders (Wine prefixes of
+# 1.3 GB among them) in the stage's own folder, which goes with the run.
+suites() {
+  (cd tests && "$python" -m pytest -q -p xdist --basetemp="$VELMORA_WORK/pytest" "$@")
 }
 # end_to_end: every suite but the release made again and the fresh roots, stages of their own.
 end_to_end() {
