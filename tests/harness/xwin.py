@@ -229,6 +229,15 @@ class Screen:
     def key_up(self, names):
         self.keys(names, False)
 
+    def click(self, x, y, button=1):
+        """Moves the pointer to (X, Y) on the screen and clicks BUTTON there, as a hand does."""
+        xtest.fake_input(self.d, X.MotionNotify, x=x, y=y, root=self.root)
+        self.d.sync()
+        xtest.fake_input(self.d, X.ButtonPress, button)
+        self.d.sync()
+        xtest.fake_input(self.d, X.ButtonRelease, button)
+        self.d.sync()
+
     # --- pictures --------------------------------------------------------------------------
 
     def shot(self, window=None):
