@@ -122,12 +122,44 @@ guardian_killed() {
   framed=$(await_window "$DISPLAY" Velmora "$kAppearWait") && hold_key "$DISPLAY" "$framed" Escape
 }
 
+# A guardian killed by someone else is started again, so that the program killed after it still
+# leaves the desktop's mode behind.
+new_guardian() { local g; g=$(pgrep -P "$app_pid" -x mode-guardian) && [ "$g" != "$1" ]; }
+guardian_then_program() {
+  local old=$guardian_pid
+  kill -KILL "$old"
+  poll "$kEndWait" ended "$old" && poll "$kEndWait" new_guardian "$old" || return
+  guardian_pid=$(pgrep -P "$app_pid" -x mode-guardian)
+  kill -KILL "$app_pid"
+}
+
+# The guardian is started by its name alone: pkill and killall, which match the kernel's
+# process name, never take it for the program; an environment variable makes no guardian.
+guardian_named() {
+  [ "$(cat "/proc/$guardian_pid/comm" 2>/dev/null)" = mode-guardian ] || guardian_misnamed=1
+  hold_key "$DISPLAY" "$window" Escape
+}
+guardian_misnamed=
+version=$(VELMORA_MODE_GUARDIAN=3 "$velmora" --version 3</dev/null 2>&1)
+if [ "$version" = "velmora $(cd "$root" && sed -n 's/^project(velmora VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)" ]; then
+  report "a start with VELMORA_MODE_GUARDIAN set is the program"
+else
+  report "a start with VELMORA_MODE_GUARDIAN set is the program" "--version said '$version'"
+fi
+
 start_xorg || { echo "FAIL: no Xorg server came up"; exit 1; }
 check "SIGKILL while fullscreen" sigkill any
 check "two SIGTERMs at once while fullscreen" two_signals any
 check "X fault while fullscreen (window destroyed): exit 1" x_fault 1
 check "F1 back to a window, then Escape: exit 0" back_to_window 0
 check "guardian killed, then F1 to a window and Escape: exit 0" guardian_killed 0
+check "guardian killed, then the program killed" guardian_then_program any
+check "the guardian named mode-guardian, Escape: exit 0" guardian_named 0
+if [ -n "$guardian_misnamed" ]; then
+  report "the guardian's process name is mode-guardian" "it is not"
+else
+  report "the guardian's process name is mode-guardian"
+fi
 if [ -n "$guardian_lingered" ]; then
   report "F1 back to a window ends the guardian" "it ran on beside the window"
 else
