@@ -2,7 +2,7 @@
 // On Windows it includes the system headers. Elsewhere it declares, with Win32's names, types
 // and values, the subset of Win32 that the program calls, and the few constants more that both
 // backends meet; a backend (platform/sdl, or the scripted one of the tests) implements exactly
-// that subset.
+// that subset. Both sides also give OpenRegularFile, the sheet's open.
 #pragma once
 
 #if defined(_WIN32)
@@ -20,12 +20,29 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 // clang-format on
+#include <stdio.h>
+#include <sys/stat.h>
+
+// Files, as on Linux: the regular file at the path opened for binary reading, or null when the
+// file opened is none (a folder, a device such as NUL or CON). Windows keeps no FIFO at a file
+// path, so fopen cannot wait on one here.
+inline FILE* OpenRegularFile(const char* path) {
+  FILE* file = fopen(path, "rb");
+  struct _stat64 info;
+  if (file != nullptr &&
+      (_fstat64(_fileno(file), &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG)) {
+    fclose(file);
+    file = nullptr;
+  }
+  return file;
+}
 
 #else  // the Win32 subset, for the Linux backends
 
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <stdint.h>
+#include <stdio.h>
 
 #define WINAPI
 #define CALLBACK
@@ -298,6 +315,10 @@ DWORD WINAPI timeGetTime(void);
 // Files: what is at the path (a folder, a device, a plain file), or INVALID_FILE_ATTRIBUTES
 // when nothing is there.
 DWORD WINAPI GetFileAttributesA(LPCSTR fileName);
+// Not Win32, but the one open both backends meet: the regular file at the path opened for
+// binary reading, or null when the file opened is none. The open does not wait on what is not
+// a regular file (a FIFO without a writer), and the file checked is the file opened.
+FILE* OpenRegularFile(const char* path);
 
 // Message boxes, and the code-page conversion that readies a text for MessageBoxW
 int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType);

@@ -1,6 +1,6 @@
-// Reading a DIB file whole: a regular file only (asked of the platform before the open), into
-// a growing buffer filled with fread until the end of the file, bounded by kMaxDibFileBytes,
-// then handed to the decoder and released.
+// Reading a DIB file whole: a regular file only (asked of the platform before the open, and
+// of the file once open), into a growing buffer filled with fread until the end of the file,
+// bounded by kMaxDibFileBytes, then handed to the decoder and released.
 #include "render/dib_file.h"
 
 #include <stdlib.h>
@@ -46,8 +46,10 @@ bool IsRegularFile(const char* path) {
 
 }  // namespace
 
+// Mended: the path could become a FIFO between the check and the open, and the open then
+// waited for a writer for good; the platform's open does not wait, and checks the file opened.
 FILE* OpenDibFile(const char* path) {
-  return path && IsRegularFile(path) ? fopen(path, "rb") : nullptr;
+  return path && IsRegularFile(path) ? OpenRegularFile(path) : nullptr;
 }
 
 ImageRGB* DecodeOpenDibFile(FILE* file, DibFailure* failure) {

@@ -11,8 +11,8 @@
 const uint64_t kMaxDibFileBytes = kMaxDibPixelBytes / 3 * 4 + (uint64_t{1} << 20);
 
 // Opens the file at path for binary reading. Null when the path is null, names no regular file
-// (a folder, a FIFO, a socket, a device: checked before the open, so that a FIFO never blocks
-// it) or cannot be opened.
+// (a folder, a FIFO, a socket, a device: checked before the open, and again on the file opened,
+// by an open that never waits on a FIFO) or cannot be opened.
 FILE* OpenDibFile(const char* path);
 
 // Reads the open file to its end and decodes it. Returns the image, or null with the reason in

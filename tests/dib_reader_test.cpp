@@ -1,6 +1,7 @@
 // DecodeDibFile and ReadImageFile on paths that are not regular files (a FIFO, a socket, a
 // directory, a device): each is a file that cannot be opened, refused at once without an open
-// that could block. An alarm turns a regression that blocks into a failure.
+// that could block, also where the path was checked before it became one. An alarm turns a
+// regression that blocks into a failure.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdio.h>
@@ -103,6 +104,17 @@ TEST_F(NotRegularFileTest, ThePlatformsAttributesDecide) {
   scriptedFocusWindow = kFocusWindow;
   EXPECT_EQ(nullptr, ReadImageFile(Regular().c_str()));
   ExpectBoxes({{kFocusWindow, "Failed to open DIB file " + Regular() + ".\n", "Error", MB_OK}});
+}
+
+// The path checked as a regular file and a FIFO there by the open (as when a path is swapped
+// between the two): the open does not wait for a writer, and the file opened is refused.
+TEST_F(NotRegularFileTest, FifoMetByTheOpenAfterTheCheck) {
+  ScriptResult("GetFileAttributesA", FILE_ATTRIBUTE_NORMAL, 1);
+  ScriptResult("GetFileAttributesA", FILE_ATTRIBUTE_NORMAL, 2);
+  EXPECT_EQ(nullptr, OpenDibFile(Fifo().c_str()));
+  EXPECT_EQ(nullptr, ReadImageFile(Fifo().c_str()));
+  EXPECT_TRUE(shownMessageBoxes.empty());
+  EXPECT_EQ(CallsNamed({"OpenRegularFile"}).size(), 2u);
 }
 
 }  // namespace

@@ -158,7 +158,10 @@ SDL_Scancode ReleasedHeldKey(const struct SDL_SysWMmsg& message);
 // --- sdl_wayland.cpp ---------------------------------------------------------------------------
 
 // SDL's hints for Wayland, set before SDL's video opens; whether SDL draws on Wayland itself;
-// and the one line that tells the user what differs there.
+// whether a compositor answers; and the one line that tells the user what differs there.
 void PrepareWaylandVideo();
 bool OnWayland();
+// True when SDL draws on Wayland, or a compositor answers at WAYLAND_DISPLAY (as libwayland
+// finds it: under XDG_RUNTIME_DIR, "wayland-0" when unset) for another client, such as zenity.
+bool WaylandDisplayAnswers();
 void SayWaylandLimits(const char* programName);

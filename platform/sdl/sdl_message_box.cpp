@@ -109,10 +109,22 @@ int ExitCodeAfterSignal(const SDL_MessageBoxData& box) {
   return (box.flags & SDL_MESSAGEBOX_INFORMATION) != 0 ? kClosedExitCode : kFailedExitCode;
 }
 
+// Mended: a box SDL never showed was taken as the user's answer (No), with no word of it.
+// SDL: 2.26 shows zenity's box where its X box cannot be shown, and takes a zenity that could
+// show nothing either (no display for it) for a box closed without a button, with no error;
+// a box closed while no display answers to show it on (the X server of DISPLAY, a Wayland
+// compositor) was not shown, and fails. Can go once SDL tells zenity's failure from a close
+// (2.26.5 does not).
+bool ClosedUnshown(int answer) {
+  if (answer >= 0 || XDisplayAnswers() || WaylandDisplayAnswers()) return false;
+  SDL_SetError("no box was shown (zenity's too failed), yet SDL answered as for a closed one");
+  return true;
+}
+
 // One SDL box; false when SDL could not show it. A signal while it waits ends the program.
 bool ShowSdlBox(const SDL_MessageBoxData& box, int* answer) {
   if (EndSignalCame()) EndProgramAfterSignal(ExitCodeAfterSignal(box));  // nothing more opened
-  const bool shown = SDL_ShowMessageBox(&box, answer) == 0;
+  const bool shown = SDL_ShowMessageBox(&box, answer) == 0 && !ClosedUnshown(*answer);
   ForgetBoxHelper();
   if (EndSignalCame()) EndProgramAfterSignal(ExitCodeAfterSignal(box));
   return shown;

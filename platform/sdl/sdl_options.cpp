@@ -3,6 +3,7 @@
 // ignored. VELMORA_VERSION comes from project(VERSION).
 #include "platform/sdl/sdl_options.h"
 
+#include <signal.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -68,6 +69,10 @@ bool AnswerOptions(int argc, char** argv, int* exitCode) {
   bool several = false;
   const char* option = OnlyOption(argc, argv, &several);
   if (!option) return false;
+  // Mended: a closed pipe on standard output (velmora --help | true) ended the program with
+  // SIGPIPE, exit code 141, before the failed write could end it with 1. SIGPIPE is ignored
+  // from here on, as it is once the display is open.
+  signal(SIGPIPE, SIG_IGN);
   if (several) {
     fprintf(stderr, "velmora: one option at most\n%s", kUsage);
     *exitCode = kUsageError;

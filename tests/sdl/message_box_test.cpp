@@ -2,10 +2,12 @@
 // their Windows-1250 and UTF-16 captions as X shows them, their whole text drawn in the POSIX
 // locale, and a box that cannot be shown, which answers 0 and leaves its words on standard
 // error. Skipped without a display.
+#include <errno.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -179,18 +181,57 @@ TEST_F(SdlBackendTest, BoxDrawsItsWholeTextInThePosixLocale) {
   for (const EnvironmentVariable& variable : test) SetVariable(variable);
 }
 
-// SDL's box opens a display of its own from DISPLAY; one that leads nowhere makes it fail.
+// A zenity on PATH, as a script that stands for it; SDL's box falls back on it.
+struct ZenityCase {
+  const char* name;
+  const char* script;  // null: no zenity on PATH
+  int expected;
+  bool written;  // a notice on standard error
+};
+
+// The folder PATH names for the case, with the case's zenity in it.
+std::string FolderWithZenity(const ZenityCase& c) {
+  const std::string folder = testing::TempDir() + "sdl_backend_test_path_" +
+                             std::to_string(static_cast<long>(getpid())) + "_" + c.name;
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return "";
+  remove((folder + "/zenity").c_str());
+  if (c.script == nullptr) return folder;
+  std::ofstream(folder + "/zenity") << "#!/bin/sh\n" << c.script << "\n";
+  return chmod((folder + "/zenity").c_str(), 0700) == 0 ? folder : "";
+}
+
+// SDL's box opens a display of its own from DISPLAY; one that leads nowhere makes it fail, and
+// SDL then tries zenity (Debian's mutter brings it), which has no display either: whether
+// zenity is there or not, no box was shown. A zenity that answers was shown, somewhere.
 TEST_F(SdlBackendTest, BoxThatCannotBeShownAnswersZeroAndSaysWhy) {
-  const std::string display = getenv("DISPLAY") != nullptr ? getenv("DISPLAY") : "";
+  const ZenityCase cases[] = {
+      {"none", nullptr, 0, true},
+      {"failing", "echo 'cannot open display' >&2; exit 1", 0, true},
+      {"answering", "echo No; exit 1", IDNO, false},
+  };
+  const EnvironmentVariable saved[] = {Variable("DISPLAY"), Variable("PATH"),
+                                       Variable("WAYLAND_DISPLAY"), Variable("XDG_RUNTIME_DIR")};
   setenv("DISPLAY", ":nowhere", 1);
-  testing::internal::CaptureStderr();
-  const int answer = MessageBoxW(nullptr, u"\u010C\u00EDtanie", u"Chyba \u010D.", MB_YESNO);
-  const std::string written = testing::internal::GetCapturedStderr();
-  setenv("DISPLAY", display.c_str(), 1);
-  EXPECT_EQ(answer, 0) << "Windows' answer for a box it could not show";
-  EXPECT_NE(written.find("no message box for \"Chyba \xC4\x8D.\""), std::string::npos) << written;
-  EXPECT_NE(written.find("the X server of DISPLAY :nowhere does not answer"), std::string::npos)
-      << "the cause beside SDL's reason: " << written;
+  unsetenv("WAYLAND_DISPLAY");
+  unsetenv("XDG_RUNTIME_DIR");
+  for (const ZenityCase& c : cases) {
+    SCOPED_TRACE(std::string("zenity: ") + c.name);
+    const std::string folder = FolderWithZenity(c);
+    ASSERT_FALSE(folder.empty());
+    setenv("PATH", folder.c_str(), 1);  // the case's zenity or none, whatever is installed
+    testing::internal::CaptureStderr();
+    const int answer = MessageBoxW(nullptr, u"\u010C\u00EDtanie", u"Chyba \u010D.", MB_YESNO);
+    const std::string written = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(answer, c.expected) << "0: Windows' answer for a box it could not show";
+    EXPECT_EQ(written.find("no message box for \"Chyba \xC4\x8D.\"") != std::string::npos,
+              c.written)
+        << written;
+    if (c.written) {
+      EXPECT_NE(written.find("the X server of DISPLAY :nowhere does not answer"), std::string::npos)
+          << "the cause beside SDL's reason: " << written;
+    }
+  }
+  for (const EnvironmentVariable& variable : saved) SetVariable(variable);
 }
 
 }  // namespace

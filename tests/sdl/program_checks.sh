@@ -4,7 +4,8 @@
 # exit code 0 and the screen's own mode; window-system faults (its window destroyed by another
 # client, its connection killed, the X server gone) end it with exit code 1, fullscreen or not;
 # with nothing to show windows on (no X server, SDL's offscreen driver) it ends with 1 at once;
-# with the OpenGL library not loadable it shows its box, ends with 1 and writes SDL's reason.
+# with the OpenGL library not loadable it shows its box, ends with 1 and writes SDL's reason;
+# --help and --version into a pipe with no reader end it with 1.
 # Every check runs the program on a fresh 800 x 600 x 16 Xvfb, where fullscreen is granted, and
 # looks that no process of it is left. Prints one line per check; exits 1 if any failed.
 #
@@ -223,5 +224,22 @@ if start_xvfb "$kScreen"; then
 else
   report "SDL's offscreen driver, with an X server: exit 1" "no X server came up"
 fi
+
+# closed_pipe NAME OPTION: the option's text written into a pipe whose reader has gone (the
+# FIFO's one reader, opened read-write, closed before the program starts) fails the write:
+# exit code 1, as for a full disk, not a death by SIGPIPE.
+closed_pipe() {
+  local name=$1 option=$2 fifo code
+  fifo=$bare_folder/closed-pipe
+  rm -f "$fifo" && mkfifo "$fifo" || { report "$name" "no FIFO made"; return; }
+  exec {reader}<>"$fifo" {writer}>"$fifo" {reader}<&-
+  timeout "$kEndWait" "$velmora" "$option" >&"$writer" 2>"$log"
+  code=$?
+  exec {writer}>&-
+  if [ "$code" != 1 ]; then report "$name" "exit code $code, not 1"; else report "$name"; fi
+}
+
+closed_pipe "velmora --help into a closed pipe: exit 1" --help
+closed_pipe "velmora --version into a closed pipe: exit 1" --version
 
 [ "$failed" -eq 0 ]
