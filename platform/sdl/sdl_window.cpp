@@ -162,21 +162,13 @@ bool SettleManagerFullscreen(HWND window, const SDL_DisplayMode& mode) {
 // Brings the shown fullscreen window over the whole screen on its path.
 void CoverScreen(HWND window) {
   const SDL_DisplayMode* mode = RequestedDisplayMode();
-  if (mode == nullptr) return;
-  switch (window->cover) {
-    case CoverPath::kPlain:
-      PlaceOverScreen(window->sdlWindow, mode->w, mode->h);
-      return;
-    case CoverPath::kManagerState:
-      if (!SettleManagerFullscreen(window, *mode)) TakeScreenOverManager(window);
-      return;
-    case CoverPath::kOverride:
-      PlaceOverScreen(window->sdlWindow, mode->w, mode->h);
-      HoldKeyboard(window->sdlWindow);
-      return;
-    case CoverPath::kNone:
-      return;
+  if (mode == nullptr || window->cover == CoverPath::kNone) return;
+  if (window->cover == CoverPath::kManagerState) {
+    if (!SettleManagerFullscreen(window, *mode)) TakeScreenOverManager(window);
+    return;
   }
+  PlaceOverScreen(window->sdlWindow, mode->w, mode->h);
+  if (window->cover == CoverPath::kOverride) HoldKeyboard(window->sdlWindow);
 }
 
 }  // namespace
