@@ -8,16 +8,17 @@
 # are touched when nothing is missing.
 set -euo pipefail
 
-# The native program's build (compiler, CMake, SDL2, X11, GL and GLU), Mesa's software
-# renderer, and the private X session run-demo.sh drives: Xvfb with the X fonts SDL's boxes
-# need, window queries, keys, screenshots, processes found and stopped.
+# The native program's build (compiler, CMake, SDL2, X11, GL and GLU, stb for the icon the
+# build draws), Mesa's software renderer, and the private X session run-demo.sh drives: Xvfb
+# with the X fonts SDL's boxes need, window queries, keys, screenshots, processes found and
+# stopped.
 demo_packages=(
-  cmake g++ ninja-build pkg-config libsdl2-dev libx11-dev libglu1-mesa-dev libgl1-mesa-dri
-  xvfb xfonts-base x11-utils xdotool imagemagick procps
+  cmake g++ ninja-build pkg-config libsdl2-dev libx11-dev libglu1-mesa-dev libstb-dev
+  libgl1-mesa-dri xvfb xfonts-base x11-utils xdotool imagemagick procps
 )
 test_packages=(
   clang libclang-rt-14-dev
-  googletest libgtest-dev libbenchmark-dev libstb-dev valgrind
+  googletest libgtest-dev libbenchmark-dev valgrind
   libosmesa6-dev libfreetype-dev fonts-dejavu-core
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 wine32:i386
   libgl1:i386 libgl1-mesa-dri:i386
@@ -31,6 +32,8 @@ test_packages=(
   weston xwayland libegl-mesa0 libdecor-0-plugin-1-cairo
   shellcheck clang-format
   dpkg-dev lintian file zip unzip icoutils appstream desktop-file-utils
+  # The first command's own test: fresh Debian roots, run under pytest.
+  debootstrap python3-pytest python3-pytest-timeout python3-pil
 )
 
 case ${1:-} in
@@ -57,6 +60,21 @@ echo "install-deps: installing ${missing[*]}"
 if [[ " ${missing[*]}" == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
   "${as_root[@]}" dpkg --add-architecture i386
 fi
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# Another apt or dpkg at work (a desktop's updater, a second install) holds their locks for a
+# while: waited for, up to kLockWait seconds, not failed on. apt-get waits for dpkg's lock
+# itself; its update does not wait for the lists' lock, so it is tried again while that is taken.
+readonly kLockWait=600
+apt=(env DEBIAN_FRONTEND=noninteractive apt-get -o "DPkg::Lock::Timeout=$kLockWait")
+update_lists() {
+  local output started=$SECONDS
+  until output=$("${as_root[@]}" env LC_ALL=C "${apt[@]}" update -qq 2>&1); do
+    if [[ $output != *"Could not get lock"* ]] || ((SECONDS - started >= kLockWait)); then
+      printf '%s\n' "$output" >&2
+      return 1
+    fi
+    sleep 1
+  done
+  [ -z "$output" ] || printf '%s\n' "$output" >&2
+}
+update_lists
+"${as_root[@]}" "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -7,8 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 bash scripts/install-deps.sh demo
-# Where the tests' packages are missing, the tree configures for the program alone.
-cmake --preset linux >/dev/null
+# The program alone: the tests need packages the demo does not install.
+cmake --preset linux -DVELMORA_TESTS=OFF >/dev/null
 cmake --build --preset linux --target velmora -j "$(nproc)"
 cd build/linux/bin
 

@@ -231,9 +231,11 @@ fi
 closed_pipe() {
   local name=$1 option=$2 fifo code
   fifo=$bare_folder/closed-pipe
-  rm -f "$fifo" && mkfifo "$fifo" || { report "$name" "no FIFO made"; return; }
-  exec {reader}<>"$fifo" {writer}>"$fifo" {reader}<&-
-  timeout "$kEndWait" "$velmora" "$option" >&"$writer" 2>"$log"
+  if ! { rm -f "$fifo" && mkfifo "$fifo"; }; then report "$name" "no FIFO made"; return; fi
+  exec {reader}<>"$fifo"
+  exec {writer}>"$fifo"
+  exec {reader}<&-
+  timeout "$kEndWait" "$velmora" "$option" 1>&"$writer" 2>"$log"
   code=$?
   exec {writer}>&-
   if [ "$code" != 1 ]; then report "$name" "exit code $code, not 1"; else report "$name"; fi
