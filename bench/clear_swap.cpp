@@ -1,6 +1,6 @@
 // The floor of the frame-rate benchmark: an 800 x 600 window that only clears and swaps, as
-// fast as it can, for the seconds given as the first argument. Frames are counted outside, by
-// the swap counter library.
+// fast as it can, until a quit (SDL hands TERM over as one) or for the seconds given as the
+// first argument. Frames are counted outside, by the swap counter library.
 #include <GL/gl.h>
 
 #include "bench/bench_window.h"

@@ -16,6 +16,9 @@ namespace {
 
 const char kClearOnly[] = "ClearOnly";
 const char kDrawFrame[] = "DrawFrame";
+// llvmpipe compiles the code for each new GL state at its first draw, which on few cores can
+// outlast a brief run's whole minimum time: frames drawn first, untimed, take it.
+const double kWarmUpSeconds = 0.1;
 
 // Frames of `draw`, each finished, and their rate.
 void FinishedFrames(benchmark::State& state, void (*draw)()) {
@@ -47,8 +50,14 @@ class RateReporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(FinishedFrames, clear, ClearFrame)->Name(kClearOnly)->UseRealTime();
-BENCHMARK_CAPTURE(FinishedFrames, frame, DrawBenchFrame)->Name(kDrawFrame)->UseRealTime();
+BENCHMARK_CAPTURE(FinishedFrames, clear, ClearFrame)
+    ->Name(kClearOnly)
+    ->UseRealTime()
+    ->MinWarmUpTime(kWarmUpSeconds);
+BENCHMARK_CAPTURE(FinishedFrames, frame, DrawBenchFrame)
+    ->Name(kDrawFrame)
+    ->UseRealTime()
+    ->MinWarmUpTime(kWarmUpSeconds);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

@@ -4,39 +4,45 @@
 # shipped, same_work (the GL calls of one demo frame and nothing else) on glibc's allocator
 # defaults, same_work_alloc (the same with the allocator set up as the program sets it) and
 # clear_swap (clear and swap only); the first three in the opposite order every other round, so
-# the shared machine's load falls on each alike. The swap counter library (LD_PRELOAD) counts
-# the frames each really presents and samples its processor time, minor page faults and peak
-# resident size. Prints each program's frames per second, processor time and page faults per
-# frame and peak resident size (median and range), and the ratios of the rounds' runs, median
+# the shared machine's load falls on each alike. Each run lasts until the program has presented
+# FRAMES-PER-RUN frames after the first kWarmUp seconds, however long that takes on the machine
+# (bounded: kSlowestRate frames a second on a quiet 8-core machine, the bound scaled to the
+# cores and load there are). The swap counter library (LD_PRELOAD) counts the frames each
+# really presents and samples its processor time, minor page faults and peak resident size.
+# Prints each program's frames per second, processor time and page faults per frame and peak
+# resident size (median and range), and the ratios of the rounds' runs, median
 # and range: demo / same_work (goals: frames per second >= 1.3, processor time per frame
 # <= 0.85, resident size <= 1.5: the program's allocator set-up pays) and demo / same_work_alloc
 # (goal: frames per second >= 0.97: nothing else around the GL work costs time). Verdicts need
 # kVerdictRounds rounds; a briefer run prints the figures only. Then the demo's own "every
-# 500 ms" readout read back from screenshots against the rate counted over the same averaging
+# 500 ms" readout read back from screenshots, each once the demo printed two more averaging
+# windows (or a steady rate kept the text), against the rate counted over the same averaging
 # window (must agree within 2%), the start-up time (process start to the first presented
 # frame, the time the start question waits for its answer left out) and the F1 switch time (key
 # sent to the first frame in the new mode, on an 800 x 600 x 16 server, where the fullscreen
 # mode is granted), each the median of the rounds.
 #
-#   bench/frame_rate.sh [SECONDS-PER-RUN (8)] [ROUNDS (5)]
+#   bench/frame_rate.sh [FRAMES-PER-RUN (2000, at least kFewestFrames)] [ROUNDS (5)]
 #
 # Uses build/linux/bin (or VELMORA_BENCH_BIN) and the first two free X displays of
 # VELMORA_BENCH_DISPLAYS ("FIRST LAST", default "71 79"). Exits 1 when a program cannot be run
-# or measured, or when the readout disagrees; a missed goal is reported, not failed (the
-# machine is shared).
+# or measured (ends with an error, or presents too few frames within its bound), or when the
+# readout disagrees; a missed goal is reported, not failed (the machine is shared).
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=${VELMORA_BENCH_BIN:-$root/build/linux/bin}
-seconds=${1:-8}
+frames=${1:-2000}
 rounds=${2:-5}
 wide=    # 1024 x 768 x 24
 small=   # 800 x 600 x 16
 readonly kReadoutShots=3    # screenshots of the readout per demo run
 readonly kAgreement=2       # percent the readout may differ from the counted rate
 readonly kWait=20           # seconds any window may take to appear or a program to end
-readonly kShotSpacing=1.2   # seconds between readout screenshots: two averaging windows
-readonly kSwitchSettle=1.5  # seconds given to each display-mode switch before the next key
+readonly kFewestFrames=240  # frames a run needs to be costed (15 usage samples)
+readonly kSlowestRate=50    # frames per second the slowest program keeps up on 8 quiet cores
+readonly kShotWindows=2     # averaging windows the demo prints between readout screenshots
+readonly kWindowsWait=2     # seconds (scaled) they may take: a steady rate keeps its text
 readonly kAveragingWindow=0.5  # seconds: the demo's averaging window ends once longer than this
 readonly kLongestWindow=0.75   # seconds: a longer one is two windows that showed the same text
 readonly kWindowRow=1       # the text grid's row of the "every 500 ms" readout
@@ -50,6 +56,9 @@ export XVFB_DISPLAYS=${VELMORA_BENCH_DISPLAYS:-71 79}
 unset GLIBC_TUNABLES "${!MALLOC_@}"
 
 die() { echo "frame_rate: $*" >&2; exit 1; }
+[[ $frames =~ ^[0-9]+$ ]] || die "FRAMES-PER-RUN must be a whole number"
+((frames >= kFewestFrames)) || frames=$kFewestFrames
+run_bound=$(scaled $((kWait + frames / kSlowestRate)))  # seconds a run may take
 
 # windows LOG: one line per averaging window the demo showed, "END_NS TEXT COUNTED": when its
 # "every 500 ms" value (the fourth text of a frame, as the swap counter logged it) changed to
@@ -58,10 +67,10 @@ die() { echo "frame_rate: $*" >&2; exit 1; }
 # "-" where that is not one window: the first (it began when the window opened), and any whose
 # neighbour showed the same text (the change hides the boundary, so two windows ran together).
 windows() {
-  awk -v shortest="$kAveragingWindow" -v longest="$kLongestWindow" '
+  awk -v shortest="$kAveragingWindow" -v longest="$kLongestWindow" -v slot="$kWindowSlot" '
     BEGIN { n = 0; frames = 0 }
     $1 == "swap" { frames++ }
-    $1 == "text" && $2 == 3 { end[n] = $3; text[n] = $4; first[n] = frames; n++ }
+    $1 == "text" && $2 == slot { end[n] = $3; text[n] = $4; first[n] = frames; n++ }
     END {
       for (i = 0; i < n; i++) {
         c = "-"
@@ -104,13 +113,23 @@ read_value() {  # SCREENSHOT: the "every 500 ms" value as printed
 
 # --- the runs ----------------------------------------------------------------------------------
 
-loop_run() {  # NAME ROUND PROGRAM [ARGUMENTS...]: PROGRAM SECONDS ARGUMENTS
+# await_frames LOG NAME: waits until the program has presented the run's frames.
+await_frames() {
+  await_count "$1" "$kCounted" "$frames" "$run_bound" ||
+    die "$2 presented $(count "$1" "$kCounted") of $frames frames within ${run_bound}s"
+}
+
+# loop_run NAME ROUND PROGRAM [ARGUMENTS...]: PROGRAM BOUND ARGUMENTS, ended (TERM, which SDL
+# hands it as a quit) once it has presented the run's frames.
+loop_run() {
   local log="$work/$1-$2.log"
-  # The counter goes into the program only: timeout would write the log over at its own exit.
-  (cd "$bin" && timeout $((seconds + kWait)) \
-     env DISPLAY="$wide" VELMORA_SWAP_LOG="$log" LD_PRELOAD="$counter" "./$3" "$seconds" "${@:4}") \
-    >>"$work/$1.out" 2>&1 ||
-    die "$1 failed (see its output: $(tail -n 3 "$work/$1.out"))"
+  launch_counted "$wide" "$log" "./$3" "$run_bound" "${@:4}"
+  await_frames "$log" "$1"
+  kill -TERM "$app_pid"
+  await_exit "$app_pid" "$wait_bound" || die "$1 did not end on TERM within ${wait_bound}s"
+  app_pid=
+  [ "$x_session_code" = 0 ] ||
+    die "$1 failed (see its output: $(tail -n 3 "$work/programs.out"))"
   run_figures "$log" >>"$work/$1.figures" || die "$1 presented too few frames to cost"
 }
 
@@ -118,11 +137,13 @@ demo_run() {  # ROUND
   local log="$work/demo-$1.log" window clean_end shot shown counted line i
   launch_counted "$wide" "$log" ./velmora
   window=$(answer_question "$wide" Escape) || die "the demo did not open its window"
-  sleep "$seconds"  # counted like the loops: from kWarmUp to SECONDS, before any screenshot
+  await_frames "$log" demo  # counted like the loops, before any screenshot
   clean_end=$(now_ns)
-  local before=() after=() shots=()
+  local before=() after=() shots=() printed
   for ((i = 1; i <= kReadoutShots; i++)); do
-    sleep "$kShotSpacing"
+    printed=$(($(count "$log" "$kWindowTexts") + kShotWindows))
+    await_count "$log" "$kWindowTexts" "$printed" "$(scaled "$kWindowsWait")"
+    running "$app_pid" || die "the demo ended before its readout was taken"
     shot="$work/readout-$1-$i.png"
     before+=("$(now_ns)")
     screenshot "$wide" "$window" "$shot"
@@ -153,15 +174,13 @@ switch_run() {  # ROUND
   local log="$work/switch-$1.log" window to_full to_window
   launch_counted "$small" "$log" ./velmora
   window=$(answer_question "$small" Escape) || die "the demo did not open its window on $small"
-  sleep "$kSwitchSettle"
+  await_settled "$log" 1 || die "the demo presented no frames on $small"
   to_full=$(now_ns)
-  press "$small" "$window" F1
-  sleep "$kSwitchSettle"
-  window=$(find_window "$small" "$kDemoTitle") || die "no window after F1"
+  switch_by_f1 "$small" "$window" "$log" || die "no settled window after F1"
+  window=$(await_window "$small" "$kDemoTitle" "$wait_bound") || die "no window after F1"
   to_window=$(now_ns)
-  press "$small" "$window" F1
-  sleep "$kSwitchSettle"
-  window=$(find_window "$small" "$kDemoTitle") || die "no window after the second F1"
+  switch_by_f1 "$small" "$window" "$log" || die "no settled window after the second F1"
+  window=$(await_window "$small" "$kDemoTitle" "$wait_bound") || die "no window after the second F1"
   end_by_escape "$small" "$window" || die "the demo ended with exit code $?"
   switch_time "$log" "$to_full" >>"$work/to-full.ms" || die "no frame after F1 to fullscreen"
   switch_time "$log" "$to_window" >>"$work/to-window.ms" || die "no frame after F1 to a window"
@@ -176,7 +195,8 @@ start_xvfb 1024x768x24 || die "no X server"
 wide=$DISPLAY
 start_xvfb 800x600x16 || die "no X server"
 small=$DISPLAY
-echo "frame_rate: $rounds rounds of $seconds s per program at 800 x 600 (Xvfb $wide), llvmpipe"
+echo "frame_rate: $rounds rounds of $frames frames per program at 800 x 600 (Xvfb $wide)," \
+  "llvmpipe; runs bounded at ${run_bound}s on $(nproc) cores"
 # run NAME ROUND: one counted run of the program NAME stands for.
 run() {
   case $1 in

@@ -1,6 +1,7 @@
 // The demo's frame without the program around it, for the frame-rate benchmark: in an 800 x 600
-// window, as fast as it can for the seconds given, the GL calls of one frame of the demo
-// (same_frame.h) and nothing else. With --program-allocator after the seconds it first sets
+// window, as fast as it can until a quit (the TERM the benchmark sends once it counted enough
+// frames; SDL hands it over as one) or for the seconds given, the GL calls of one frame of the
+// demo (same_frame.h) and nothing else. With --program-allocator after the seconds it first sets
 // glibc's allocator up as the Linux program does; without, it runs on glibc's defaults.
 #include <string.h>
 

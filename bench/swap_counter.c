@@ -8,15 +8,18 @@
 // can be told. Every kUsageEvery swaps it logs "usage STAMP USER_NS SYSTEM_NS MINOR_FAULTS" of
 // the whole process (all its threads, the renderer's too), so that a stretch of frames can be
 // costed; at the end it adds "cpu USER_NS SYSTEM_NS" and "rss PEAK_KIB" (the peak resident size).
-// Without VELMORA_SWAP_LOG it only passes the calls on.
+// Without VELMORA_SWAP_LOG it only passes the calls on. With VELMORA_SWAP_PROGRESS it keeps a
+// live line of counts in that file for the benchmark to wait on (WriteProgress).
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 enum { kMaxEvents = 1 << 21 };  // about 25 minutes of swaps at 1,400 frames/s
 
@@ -53,6 +56,36 @@ struct UsageEvent {
 static struct UsageEvent usageEvents[kMaxUsageEvents];
 static size_t usageEventCount;
 static unsigned swapsSinceUsage;
+
+// The live counts: "SWAPS COUNTED WINDOWS SINCE_WINDOW KEYS TEXTS", fixed-width so that each
+// write covers the last whole: frames presented, those presented VELMORA_SWAP_WARM_UP seconds
+// or more after the first, windows made, frames presented since the last window was made, key
+// presses taken, and changes of the text in slot VELMORA_SWAP_SLOT. Rewritten at the first
+// frame in each window, every kUsageEvery frames and at each key press, so a waiting
+// benchmark wakes on a count, not a guess of time.
+static int progressFile = -1;
+static uint64_t warmUpNs, firstSwapNs;
+static long watchedSlot = -1;
+static size_t swaps, countedSwaps, windows, swapsSinceWindow, keys, watchedTexts;
+
+static void WriteProgress(void) {
+  if (progressFile < 0) return;
+  char line[128];
+  const int n = snprintf(line, sizeof line, "%12zu %12zu %12zu %12zu %12zu %12zu\n", swaps,
+                         countedSwaps, windows, swapsSinceWindow, keys, watchedTexts);
+  if (n > 0 && pwrite(progressFile, line, (size_t)n, 0) != n) progressFile = -1;
+}
+
+static void OpenProgress(void) {
+  const char* path = getenv("VELMORA_SWAP_PROGRESS");
+  const char* warmUp = getenv("VELMORA_SWAP_WARM_UP");
+  const char* slot = getenv("VELMORA_SWAP_SLOT");
+  if (warmUp) warmUpNs = (uint64_t)(atof(warmUp) * 1e9);
+  if (slot && *slot) watchedSlot = atol(slot);
+  // Wine: every process of the prefix opens the file too; none truncates it, and only those
+  // that present frames, make windows or take keys write to it.
+  if (path && *path) progressFile = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+}
 
 static uint64_t NowNanoseconds(void) {
   struct timespec now;
@@ -96,7 +129,10 @@ static void RecordUsage(void) {
   Record(kUsage);
 }
 
-__attribute__((constructor)) static void CounterStart(void) { Record(kStart); }
+__attribute__((constructor)) static void CounterStart(void) {
+  Record(kStart);
+  OpenProgress();
+}
 
 __attribute__((destructor)) static void CounterWrite(void) {
   const char* path = getenv("VELMORA_SWAP_LOG");
@@ -156,15 +192,26 @@ int SDL_PollEvent(SDL_Event* event) {
     eventTexts[eventCount] = (uint32_t)key->scancode;
     Record(kKey);
   }
+  if (got && event && key->type == kSdlKeyDown && !key->repeat) {
+    ++keys;
+    WriteProgress();
+  }
   return got;
 }
 
 static void RecordSwap(void) {
   Record(kSwap);
   callsSinceSwap = 0;
+  const uint64_t now = NowNanoseconds();
+  if (!swaps++) firstSwapNs = now;
+  if (now - firstSwapNs >= warmUpNs) ++countedSwaps;
+  const int firstInWindow = !swapsSinceWindow++;
   if (++swapsSinceUsage == kUsageEvery) {
     swapsSinceUsage = 0;
     RecordUsage();
+    WriteProgress();
+  } else if (firstInWindow) {
+    WriteProgress();
   }
 }
 
@@ -220,6 +267,7 @@ static void RecordText(unsigned slot, int length, const char* bytes) {
   text[n] = '\0';
   if (strcmp(text, slotTexts[slot]) == 0) return;
   memcpy(slotTexts[slot], text, sizeof text);
+  if ((long)slot == watchedSlot) ++watchedTexts;
   if (textEventCount == kMaxTextEvents || eventCount == kMaxEvents) {
     ++eventsDropped;
     return;
@@ -245,6 +293,9 @@ SDL_Window* SDL_CreateWindow(const char* title, int x, int y, int w, int h, uint
         NextSymbol("SDL_CreateWindow");
   SDL_Window* window = next(title, x, y, w, h, flags);
   Record(kWindow);
+  ++windows;
+  swapsSinceWindow = 0;
+  WriteProgress();
   return window;
 }
 

@@ -2,12 +2,16 @@
 # The F1 switch and the start-up, timed from outside against a floor. In two X servers (Xvfb
 # 800 x 600 x 16, where the fullscreen mode is granted: one bare, one under openbox) it runs in
 # turn the native demo and switch_anchor (a plain SDL program that remakes its window and GL
-# context on F1 and draws the same frame). Each starts windowed and gets SWITCHES presses of F1
-# each way, each held as a person holds it; then each starts fullscreen and windowed STARTS
-# times. The swap counter library (LD_PRELOAD) stamps every key press the program takes from SDL,
-# every window it makes and every frame it presents, so a switch is timed from the key press to
-# the first frame presented in the window made for it, and a start from the process's start to
-# its first frame (the demo's start question left out). Prints medians and ranges and the
+# context on F1 and draws the same frame). Each starts windowed and gets F1 presses, each held
+# as a person holds it and repeated when the program did not take it, until it has switched
+# SWITCHES times each way, each switch waited out by a count (the new window has presented
+# kSettleFrames frames) before the next key; then each starts fullscreen and windowed STARTS
+# times, each ended once its window has presented kSettleFrames frames. Every wait is bounded,
+# the bounds scaled to the machine's cores and load. The swap counter library (LD_PRELOAD)
+# stamps every key press the program takes from SDL, every window it makes and every frame it
+# presents, so a switch is timed from the key press to the first frame presented in the window
+# made for it, and a start from the process's start to its first frame (the demo's start
+# question left out). Prints medians and ranges and the
 # demo / anchor ratios (goal: within 1.2 x; a verdict needs kVerdictSwitches switches each way and
 # kVerdictStarts starts, a briefer run prints the figures only).
 #
@@ -26,7 +30,6 @@ readonly kGoal=1.2          # demo / anchor
 readonly kVerdictSwitches=12  # switches each way a switch time's verdict needs
 readonly kVerdictStarts=5     # starts each way a start-up time's verdict needs
 readonly kWait=20           # seconds a window may take to appear or a program to end
-readonly kSettle=0.5        # seconds between a window appearing and the next key
 readonly kF1Scancode=58     # SDL's scancode of F1, as the swap counter logs it
 readonly kAnchorTitle=switch_anchor
 
@@ -44,16 +47,16 @@ die() {
 
 # --- one program's run -------------------------------------------------------------------------
 
-# press_f1 DISPLAY TITLE COUNT: COUNT presses of F1, each on the window then showing TITLE.
+# press_f1 DISPLAY TITLE COUNT LOG: COUNT switches by F1, each on the window then showing
+# TITLE, each settled before the next; prints the last window's id.
 press_f1() {
   local window i
+  await_settled "$4" 1 || return 1
   for ((i = 0; i < $3; i++)); do
-    sleep "$kSettle"
-    window=$(await_window "$1" "$2" "$kWait") || return 1
-    press "$1" "$window" F1 || return 1
+    window=$(await_window "$1" "$2" "$wait_bound") || return 1
+    switch_by_f1 "$1" "$window" "$4" || return 1
   done
-  sleep "$kSettle"
-  await_window "$1" "$2" "$kWait"
+  await_window "$1" "$2" "$wait_bound"
 }
 
 # --- reading the logs --------------------------------------------------------------------------
@@ -92,9 +95,10 @@ switch_run() {
     window=$(answer_question "$2" Escape) || die "the demo did not open its window ($1)"
   else
     launch_counted "$2" "$log" ./switch_anchor "${anchor_args[@]}"
-    window=$(await_window "$2" "$title" "$kWait") || die "the anchor did not open ($1)"
+    window=$(await_window "$2" "$title" "$wait_bound") || die "the anchor did not open ($1)"
   fi
-  window=$(press_f1 "$2" "$title" $((2 * switches))) || die "$3 lost its window after F1 ($1)"
+  window=$(press_f1 "$2" "$title" $((2 * switches)) "$log") ||
+    die "$3 made no settled window after F1 ($1)"
   end_by_escape "$2" "$window" || die "$3 ended with exit code $? ($1)"
   switch_times "$log" >"$work/$1-$3.switches"
   for way in to-full to-window; do
@@ -116,9 +120,9 @@ start_run() {
     else
       launch_counted "$2" "$log" ./switch_anchor
     fi
-    window=$(await_window "$2" "$kAnchorTitle" "$kWait") || die "the anchor did not open ($1)"
+    window=$(await_window "$2" "$kAnchorTitle" "$wait_bound") || die "the anchor did not open ($1)"
   fi
-  sleep "$kSettle"
+  await_settled "$log" 1 || die "$3 presented no frames in its window ($1)"
   end_by_escape "$2" "$window" || die "$3 ended with exit code $? ($1)"
   startup "$log" 2 >>"$work/$1-$3-start-$4.ms" || die "no first frame in $3's log ($1)"
 }

@@ -75,16 +75,22 @@ def keep_what_failed(test, servers):
     os.makedirs(folder, exist_ok=True)
     for name in servers:
         try:
-            screen = xwin.Screen(name)
-        except Exception:  # the server is gone with the failure
-            continue
-        number = name.lstrip(":")
-        screen.shot().save(os.path.join(folder, f"screen-{number}.png"))
-        with open(os.path.join(folder, f"windows-{number}.txt"), "w", encoding="utf-8") as f:
-            for window in screen.tree():
-                f.write(f"{window.id:#x} {screen.title(window)!r} {screen.geometry(window)} "
-                        f"viewable={screen.viewable(window)}\n")
-        screen.close()
+            _keep_screen(folder, name)
+        except Exception as e:  # the server may have gone with the failure
+            print(f"{name}: nothing kept ({e})")
+
+
+def _keep_screen(folder, name):
+    screen = xwin.Screen(name)
+    number = name.lstrip(":")
+    shot = screen.shot()
+    if shot:
+        shot.save(os.path.join(folder, f"screen-{number}.png"))
+    with open(os.path.join(folder, f"windows-{number}.txt"), "w", encoding="utf-8") as f:
+        for window in screen.tree():
+            f.write(f"{window.id:#x} {screen.title(window)!r} {screen.geometry(window)} "
+                    f"viewable={screen.viewable(window)}\n")
+    screen.close()
 
 
 @pytest.hookimpl(hookwrapper=True)

@@ -103,12 +103,13 @@ class Compositor:
     """A Wayland compositor shown on an X server: its socket, its XWayland display (ours), the
     user it runs as, the environment its clients need."""
 
-    def __init__(self, kind, proc, runtime, user, xwayland):
+    def __init__(self, kind, proc, runtime, user, numbers):
         self.kind = kind
         self.proc = proc
         self.runtime = runtime
         self.user = user
-        self.xwayland = xwayland  # the Display object of the number it was pinned to
+        self.numbers = numbers  # the displays held for it; its XWayland is on the first
+        self.xwayland = numbers[0]
         self.socket = os.path.join(runtime, "wayland-0")
 
     @property
@@ -128,7 +129,8 @@ class Compositor:
 
     def stop(self):
         self.proc.end()
-        self.xwayland.release()
+        for number in self.numbers:
+            number.release()
         shutil.rmtree(self.runtime, ignore_errors=True)
 
 
@@ -159,7 +161,8 @@ def start_compositor(host, kind, width=1024, height=768):
         raise RuntimeError("the Wayland desktops run as root (a mount namespace, another user)")
     user = "nobody"
     runtime = _runtime_for(user)
-    xwayland = displays.take(below=kXWaylandBelow)[0]
+    # mutter's XWayland also listens on the next free display, for its own services.
+    numbers = displays.take(2 if kind == "mutter" else 1, below=kXWaylandBelow)
     env = host.env(XDG_RUNTIME_DIR=runtime, HOME=runtime)
     if kind == "weston":
         argv = ["weston", "--debug", "--backend=x11-backend.so", "--use-pixman", "--xwayland",
@@ -170,9 +173,9 @@ def start_compositor(host, kind, width=1024, height=768):
         argv = ["dbus-run-session", "--", "mutter", "--wayland", "--nested",
                 "--wayland-display=wayland-0"]
     argv = _pinned(["runuser", "-u", user, "--", "env", *[f"{k}={v}" for k, v in env.items()]]
-                   + argv, xwayland.number)
+                   + argv, numbers[0].number)
     proc = procs.start(argv, log=os.path.join(runtime, "stdout.log"), name=kind)
-    compositor = Compositor(kind, proc, runtime, user, xwayland)
+    compositor = Compositor(kind, proc, runtime, user, numbers)
     if not _await_compositor(compositor):
         log = proc.output()
         compositor.stop()

@@ -2,6 +2,7 @@
 own handle (never by a bare PID that the system may since have given to another process), and
 ended with its whole group, TERM first, then KILL."""
 
+import ctypes
 import os
 import signal
 import subprocess
@@ -12,6 +13,13 @@ from . import machine
 kStopWait = 5.0  # seconds a group has after TERM before KILL
 
 _started = []  # every process started here and not yet ended, for end_all()
+kPrSetPdeathsig = 1  # prctl's PR_SET_PDEATHSIG
+
+
+def _die_with_parent():
+    """In the child before it runs: killed when the test process dies, even by a crash that
+    leaves no teardown to end it (its own session would keep it alive otherwise)."""
+    ctypes.CDLL(None, use_errno=True).prctl(kPrSetPdeathsig, signal.SIGKILL)
 
 
 class Proc:
@@ -86,7 +94,8 @@ def start(argv, log=None, env=None, cwd=None, name=None, stdin=subprocess.DEVNUL
     try:
         popen = subprocess.Popen(argv, stdin=stdin, stdout=out, stderr=subprocess.STDOUT,
                                  env=env if env is not None else machine.plain_env(), cwd=cwd,
-                                 start_new_session=True, pass_fds=pass_fds)
+                                 start_new_session=True, pass_fds=pass_fds,
+                                 preexec_fn=_die_with_parent)
     finally:
         if log:
             out.close()
@@ -101,7 +110,7 @@ def run(argv, seconds, env=None, cwd=None, check=True, stdin=None):
     popen = subprocess.Popen(argv, stdin=subprocess.DEVNULL if stdin is None else subprocess.PIPE,
                              stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                              env=env if env is not None else machine.plain_env(), cwd=cwd,
-                             start_new_session=True)
+                             start_new_session=True, preexec_fn=_die_with_parent)
     try:
         out, err = popen.communicate(input=stdin, timeout=seconds)
     except subprocess.TimeoutExpired:

@@ -229,14 +229,16 @@ class Screen:
             g = window.get_geometry()
             image = window.get_image(0, 0, g.width, g.height, X.ZPixmap, 0xFFFFFFFF)
         except error.XError:
-            return self._shot_from_root(window)
+            return None if window == self.root else self._shot_from_root(window)
         return _rgb(image.data, g.width, g.height, image.depth)
 
     def _shot_from_root(self, window):
+        """A window partly off the screen, cut from the screen's picture (a rootless
+        XWayland's root has none: None)."""
         place = self.geometry(window)
-        if not place:
+        screen = self.shot() if place else None
+        if not screen:
             return None
-        screen = self.shot()
         x, y, w, h = place
         return screen.crop((x, y, x + w, y + h))
 
