@@ -262,3 +262,11 @@ def test_the_program_killed_after_its_guardian_leaves_the_desktops_mode(desktop,
     run.proc.signal(signal.SIGKILL)
     assert run.proc.wait(machine.scaled(kModeWait)) == -signal.SIGKILL
     assert await_mode(screen, kDesktop), f"program killed: mode {screen.mode()}"
+
+
+def test_only_its_name_makes_a_guardian(native):
+    """The guardian is started by its name with a pipe as fd 3; a variable in the environment
+    and a descriptor 3 make none: the program answers --version as itself."""
+    out = procs.run(["sh", "-c", 'exec "$0" --version 3</dev/null', native.program],
+                    machine.scaled(10), env=machine.plain_env(VELMORA_MODE_GUARDIAN="3"))
+    assert out.stdout.strip() == f"velmora {machine.version()}", out.stdout + out.stderr
