@@ -23,9 +23,10 @@ kFocusHeld = 30    # seconds the other client keeps the focus at most (it is end
 kOtherTitle = "x_other_client"
 kTiling = ("i3",)  # lays out every window in a tile of its own size
 kBorderInside = 2  # pixels of a manager's border kept inside the size asked (xmonad)
-# Lays out a window shown just after the desktop's mode came back from the old screen's size:
-# jwm 2.4 fits the window after F1 into the 800 x 600 screen (792 x 544). Its picture is
-# checked, stretched, until the backend makes up for it.
+# Lays out a window from a stale screen: jwm 2.4, once the mode has gone back and forth (focus
+# away and back), puts the window after F1 in an 800 x 575 frame (792 x 544 inside) at 800, 0;
+# without the focus away it is 800 x 600. Its picture is checked, stretched, until the backend
+# makes up for it.
 kStaleLayout = ("jwm",)
 
 NATIVE = os.path.join(machine.BUILD, "linux", "bin", "velmora")
