@@ -145,12 +145,15 @@ def away_and_back(run, screen, server):
     holds the keyboard over the manager it keeps the focus and the screen; given the focus back
     it covers the screen at 800 x 600."""
     other, made = take_focus_away(screen, server)
-    if holds_screen(screen, run.window):
-        away = lambda: screen.focused() == run.window.id and covers(screen, run.window)
-    else:
-        away = lambda: screen.focused() == made.id and screen.mode() == kDesktop
+    holds = holds_screen(screen, run.window)
+
+    def away():
+        if holds:
+            return screen.focused() == run.window.id and covers(screen, run.window)
+        return screen.focused() == made.id and screen.mode() == kDesktop
+
     assert screen.wait(away, machine.scaled(kModeWait)), \
-        f"away: mode {screen.mode()}, focus {screen.focused():#x}"
+        f"away: mode {screen.mode()}, focus {screen.focused():#x}, held {holds}"
     other.end()
     activate(screen, run.window)
     run.window = await_covering(run, screen)
