@@ -24,6 +24,20 @@ struct HDC__ {
   int pixelFormat;  // 0 until SetPixelFormat
 };
 
+// How a popup made over the requested display mode comes to cover the screen.
+enum class CoverPath {
+  kNone,          // not such a popup
+  kPlain,         // no window manager: the window lies over the screen as made
+  kManagerState,  // the manager's EWMH fullscreen state
+  kOverride,      // no manager's: an override-redirect window holding the keyboard while shown
+};
+// What decides the path: whether a manager runs, offers the fullscreen state, and has already
+// left a window in it short of the screen.
+struct ManagerBehaviour {
+  bool runs, offersFullscreenState, leftFullscreenShort;
+};
+CoverPath ChooseCoverPath(const ManagerBehaviour& manager);
+
 struct HWND__ {
   SDL_Window* sdlWindow;
   WNDPROC procedure;
@@ -33,6 +47,8 @@ struct HWND__ {
   std::string title;                                // UTF-8
   int clientX, clientY, clientWidth, clientHeight;  // pixels
   Uint32 sdlFlags;
+  CoverPath cover;
+  int relayouts;           // times a manager moved the fullscreen window off the screen
   int glAttributesSerial;  // the GL attributes its visual was chosen for (GlAttributesSerial)
 };
 
@@ -54,6 +70,15 @@ void LeaveFullscreen();
 // Writes "PROGRAM: WHAT: SDL's reason" on standard error, for a failure the program's box
 // names only in its own words.
 void WriteSdlFailure(const char* what);
+
+// The fullscreen window's focus gained or lost: away it gives the desktop its mode back and is
+// minimised; back it takes the mode again and covers the screen. A window holding the keyboard
+// over the manager takes the focus back instead.
+void FullscreenFocusGained(HWND window);
+void FullscreenFocusLost(HWND window);
+// The window was moved or sized by someone else: a fullscreen one is made to cover the screen
+// again if it no longer does.
+void FullscreenLaidOut(HWND window);
 
 // Sends WM_SIZE with the window's present drawable size (0 x 0 when minimised).
 void SendClientSize(HWND window, WPARAM sizing);
@@ -86,6 +111,11 @@ int GlAttributesSerial();
 const SDL_DisplayMode* RequestedDisplayMode();
 // True when a mode is asked for and the display runs in it already.
 bool RequestedModeIsCurrent();
+// While the fullscreen window is away: gives the desktop its mode back (if it is still the
+// one set; another instance may hold it), and takes the requested one again on return. The
+// latter is true when it took the mode again, false when it was not lent or cannot be set.
+void LendDisplayMode();
+bool RetakeDisplayMode();
 
 // --- sdl_mode_guardian.cpp ---------------------------------------------------------------------
 
@@ -94,6 +124,9 @@ bool RequestedModeIsCurrent();
 bool GuardDisplayMode();
 // Tells the guardian the program has put the mode back, and waits for it to end.
 void ReleaseModeGuardian();
+// Starts the guardian again if it has ended while the mode is set (called as messages are
+// taken; looks at most a few times a second).
+void KeepModeGuardian();
 // The guardian's process id, or 0 while none runs.
 int ModeGuardianProcess();
 

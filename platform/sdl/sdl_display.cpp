@@ -1,8 +1,12 @@
-// Linux backend: display modes and the cursor. SDL changes the display mode only for a
-// fullscreen window, so ChangeDisplaySettingsA checks the mode and notes it, and a popup
-// window made while it holds is shown over the whole display in it; restoring takes every
-// window out of SDL's fullscreen state.
+// Linux backend: display modes and the cursor. ChangeDisplaySettingsA checks the mode, notes
+// it and sets it through XRandR under the rules the program's instances share (sdl_randr.h), and
+// a popup window made while it holds is shown over the whole display in it. While the fullscreen
+// window is away (another window took the focus) the desktop has its mode back, as on Windows.
+#include <unistd.h>
+
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_randr.h"
+#include "platform/sdl/sdl_x11.h"
 
 namespace {
 
@@ -10,6 +14,7 @@ constexpr int kDisplay = 0;  // the primary display
 
 SDL_DisplayMode requestedMode;
 bool modeRequested = false;
+bool modeHeld = false;  // the screen is in the requested mode for this process (X only)
 
 // Windows counts a mode that keeps 24 colour bits in 32-bit pixels as 32 bits per pixel, and
 // a 15-bit one in 16-bit pixels as 16; X reports both by their colour bits.
@@ -58,9 +63,31 @@ LONG FindRequestedMode(const DEVMODEA& mode, SDL_DisplayMode* listed) {
   return FindListedMode(width, height, bits, listed) ? DISP_CHANGE_SUCCESSFUL : DISP_CHANGE_BADMODE;
 }
 
+bool SdlShowsRequestedMode() {
+  SDL_DisplayMode current;
+  if (SDL_GetCurrentDisplayMode(kDisplay, &current) != 0) return false;
+  return current.w == requestedMode.w && current.h == requestedMode.h;
+}
+
+// SDL: SDL's own mode changes put back the mode SDL found at start (a second instance's is the
+// first one's) whatever the screen shows by then; so on X the backend sets the mode itself and
+// SDL's windows never enter SDL's fullscreen state. On Wayland SDL scales its fullscreen window
+// instead, and there is no mode to set. Lasts while SDL restores its start-up mode (2.26.5).
+bool TakeRequestedMode() {
+  if (OnWayland()) return true;
+  modeHeld = TakeDisplayMode(OwnXConnection(), getpid(), requestedMode.w, requestedMode.h);
+  return modeHeld || SdlShowsRequestedMode();  // a server without RandR: nothing to change
+}
+
+void GiveRequestedModeBack() {
+  if (modeHeld) GiveDisplayModeBack(OwnXConnection(), getpid());
+  modeHeld = false;
+}
+
 LONG RestoreDesktopMode() {
   modeRequested = false;
   LeaveFullscreen();
+  GiveRequestedModeBack();
   ReleaseModeGuardian();
   return DISP_CHANGE_SUCCESSFUL;
 }
@@ -72,10 +99,15 @@ int cursorDisplayCount = 0;  // Windows' display count: the cursor shows while i
 const SDL_DisplayMode* RequestedDisplayMode() { return modeRequested ? &requestedMode : nullptr; }
 
 bool RequestedModeIsCurrent() {
-  SDL_DisplayMode current;
-  if (!modeRequested || SDL_GetCurrentDisplayMode(kDisplay, &current) != 0) return false;
-  return current.w == requestedMode.w && current.h == requestedMode.h &&
-         current.format == requestedMode.format;
+  return modeRequested && ScreenShowsSize(OwnXConnection(), requestedMode.w, requestedMode.h);
+}
+
+void LendDisplayMode() { GiveRequestedModeBack(); }
+
+bool RetakeDisplayMode() {
+  if (!modeRequested || modeHeld || OnWayland()) return false;
+  GuardDisplayMode();
+  return TakeRequestedMode();
 }
 
 extern "C" {
@@ -90,8 +122,10 @@ LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
   requestedMode = listed;
   modeRequested = true;
   // Without a guardian the mode still changes: it is a safety net, not a condition.
-  if (!RequestedModeIsCurrent()) GuardDisplayMode();
-  return DISP_CHANGE_SUCCESSFUL;
+  GuardDisplayMode();
+  if (TakeRequestedMode()) return DISP_CHANGE_SUCCESSFUL;
+  RestoreDesktopMode();
+  return DISP_CHANGE_FAILED;
 }
 
 int WINAPI ShowCursor(BOOL show) {

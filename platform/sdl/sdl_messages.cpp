@@ -39,6 +39,10 @@ bool HandleSizeEvent(HWND window, Uint8 event) {
   switch (event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       SendClientSize(window, IsMaximised(window) ? SIZE_MAXIMIZED : SIZE_RESTORED);
+      FullscreenLaidOut(window);
+      return true;
+    case SDL_WINDOWEVENT_MOVED:
+      FullscreenLaidOut(window);
       return true;
     case SDL_WINDOWEVENT_MINIMIZED:
       SendActivate(window, WA_INACTIVE, true);
@@ -59,10 +63,12 @@ bool HandleFocusEvent(HWND window, Uint8 event) {
   switch (event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       NoteFocus(window);
+      FullscreenFocusGained(window);
       SendActivate(window, WA_ACTIVE, IsMinimised(window));
       return true;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       ForgetFocus(window);
+      FullscreenFocusLost(window);
       SendActivate(window, WA_INACTIVE, IsMinimised(window));
       return true;
     case SDL_WINDOWEVENT_EXPOSED:
@@ -177,6 +183,7 @@ extern "C" {
 // The window and range filters are not applied: the program takes every message there is.
 BOOL WINAPI PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT) {
   DeliverEndSignal();
+  KeepModeGuardian();
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     if (MessageFromEvent(event, msg)) return TRUE;

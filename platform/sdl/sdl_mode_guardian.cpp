@@ -1,55 +1,38 @@
 // Linux backend: the display mode's guardian. Windows puts a fullscreen mode back however the
-// program ends; X leaves it to the program. So before the mode changes, the program records the
-// screen's CRTCs and starts this same executable again as a guardian, which waits on a pipe: it
-// ends at once when told the program restored the mode itself, and restores the record when the
-// pipe closes without that word (the program killed, crashed, or ended by an X fault).
+// program ends; X leaves it to the program. So before the mode changes, the program starts this
+// same executable again as a guardian, which waits on a pipe: it ends at once when told the
+// program restored the mode itself, and when the pipe closes without that word (the program
+// killed, crashed, or ended by an X fault) it gives the program's hold on the mode back as the
+// program would have (sdl_randr.h). A guardian found gone is started again.
 #include <X11/Xlib.h>
-#include <X11/extensions/Xrandr.h>
 #include <errno.h>
 #include <fcntl.h>
-#include <limits.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <vector>
 
 #include "platform/sdl/sdl_backend.h"
-#include "platform/sdl/sdl_x11.h"
+#include "platform/sdl/sdl_randr.h"
 
 namespace {
 
-constexpr char kGuardianVariable[] = "VELMORA_MODE_GUARDIAN";  // set in the guardian only
-constexpr int kGuardianFd = 3;   // the pipe's reading end, in the guardian
-constexpr char kRestored = 'R';  // the program has put the mode back itself
-constexpr int kMaxCrtcs = 8;
-constexpr int kMaxOutputs = 8;
-
-// What a CRTC showed before the change: enough for XRRSetCrtcConfig to show it again.
-struct SavedCrtc {
-  RRCrtc crtc;
-  RRMode mode;
-  int x, y;
-  Rotation rotation;
-  int outputCount;
-  RROutput outputs[kMaxOutputs];
-};
-
-struct SavedModes {
-  int width, height, widthMm, heightMm;  // the screen's, in pixels and millimetres
-  int crtcCount;
-  SavedCrtc crtcs[kMaxCrtcs];
-};
-// Written at once, whole: a pipe takes that much without waiting for its reader.
-static_assert(sizeof(SavedModes) <= PIPE_BUF, "the record must fit in one pipe write");
+// The guardian's process name (argv[0] and the kernel's name): pkill and killall match the
+// latter, so it names the program not, and they never take the guardian for the program.
+constexpr char kGuardianName[] = "mode-guardian";
+constexpr int kGuardianFd = 3;            // the pipe's reading end, in the guardian
+constexpr char kRestored = 'R';           // the program has put the mode back itself
+constexpr Uint32 kGuardianCheckMs = 200;  // how often the program looks for its guardian
 
 pid_t guardian = 0;     // the running guardian, 0 while none is
 int guardianPipe = -1;  // the writing end, in the program
+bool guarding = false;  // a guardian should run: between GuardDisplayMode and the release
 
 // --- the guardian ---------------------------------------------------------------------------
 
@@ -65,127 +48,46 @@ bool ReadFully(int fd, void* data, size_t size) {
   return true;
 }
 
-int PassOverXError(Display*, XErrorEvent*) { return 0; }
-
-void SetScreenSize(Display* display, int width, int height, const SavedModes& saved) {
-  XRRSetScreenSize(display, DefaultRootWindow(display), width, height, saved.widthMm,
-                   saved.heightMm);
-}
-
-// True when the screen or a recorded CRTC shows something other than the record.
-bool ModesDiffer(Display* display, XRRScreenResources* resources, const SavedModes& saved) {
-  const int screen = DefaultScreen(display);
-  bool differ = DisplayWidth(display, screen) != saved.width ||
-                DisplayHeight(display, screen) != saved.height;
-  for (int i = 0; !differ && i < saved.crtcCount; ++i) {
-    const SavedCrtc& c = saved.crtcs[i];
-    XRRCrtcInfo* info = XRRGetCrtcInfo(display, resources, c.crtc);
-    differ = info == nullptr || info->mode != c.mode || info->x != c.x || info->y != c.y;
-    if (info != nullptr) XRRFreeCrtcInfo(info);
-  }
-  return differ;
-}
-
-// Shows each CRTC as recorded on a screen of the recorded size. The screen is made large enough
-// for both the present and the recorded modes first, as X requires of every CRTC at each step.
-void ShowSavedCrtcs(Display* display, XRRScreenResources* resources, const SavedModes& saved) {
-  SetScreenSize(display, std::max(saved.width, DisplayWidth(display, DefaultScreen(display))),
-                std::max(saved.height, DisplayHeight(display, DefaultScreen(display))), saved);
-  for (int i = 0; i < saved.crtcCount; ++i) {
-    const SavedCrtc& c = saved.crtcs[i];
-    XRRSetCrtcConfig(display, resources, c.crtc, CurrentTime, c.x, c.y, c.mode, c.rotation,
-                     const_cast<RROutput*>(c.outputs), c.outputCount);
-  }
-  SetScreenSize(display, saved.width, saved.height, saved);
-}
-
-// Puts the record back where the screen differs from it. A CRTC or mode gone since is an X
-// error, passed over. True when something was put back.
-bool RestoreModes(const SavedModes& saved) {
+// The program's hold given back for it; true when that put the desktop's mode back.
+bool GiveBackFor(int32_t program) {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return false;  // the X server has gone, and the mode with it
-  XSetErrorHandler(PassOverXError);
-  XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
-  const bool differ = resources != nullptr && ModesDiffer(display, resources, saved);
-  if (differ) ShowSavedCrtcs(display, resources, saved);
-  if (resources != nullptr) XRRFreeScreenResources(resources);
+  const bool restored = GiveDisplayModeBack(display, program);
   XCloseDisplay(display);
-  return differ;
+  return restored;
 }
 
-// The guardian's whole life: the record, then one word or the end of the pipe.
+// The guardian's whole life: the program's process id, then one word or the end of the pipe.
 [[noreturn]] void GuardMode(int fd) {
   for (int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) signal(number, SIG_IGN);
-  SavedModes saved;
-  if (!ReadFully(fd, &saved, sizeof saved)) _exit(0);
+  prctl(PR_SET_NAME, kGuardianName);
+  int32_t program = 0;
+  if (!ReadFully(fd, &program, sizeof program)) _exit(0);
   char word = 0;
   if (ReadFully(fd, &word, 1) && word == kRestored) _exit(0);
-  if (RestoreModes(saved)) {
+  if (GiveBackFor(program)) {
     fprintf(stderr, "%s: the display mode was put back after the program ended without it\n",
-            program_invocation_short_name);
+            kGuardianName);
   }
   _exit(0);
+}
+
+// Started by the program, and only so: by the guardian's name, with a pipe as fd 3. Nothing in
+// a user's environment makes a guardian of an ordinary start.
+bool StartedAsGuardian() {
+  struct stat pipeStatus;
+  return strcmp(program_invocation_name, kGuardianName) == 0 &&
+         fstat(kGuardianFd, &pipeStatus) == 0 && S_ISFIFO(pipeStatus.st_mode);
 }
 
 // Runs before main() in every program that links the backend: started as the guardian, this
 // process is the guardian and nothing else.
 [[maybe_unused]] const bool runsAsGuardian = [] {
-  const char* fd = getenv(kGuardianVariable);
-  if (fd != nullptr) GuardMode(atoi(fd));
+  if (StartedAsGuardian()) GuardMode(kGuardianFd);
   return false;
 }();
 
 // --- the program ----------------------------------------------------------------------------
-
-void SaveCrtc(Display* display, XRRScreenResources* resources, int i, SavedModes* saved) {
-  XRRCrtcInfo* info = XRRGetCrtcInfo(display, resources, resources->crtcs[i]);
-  if (info == nullptr) return;
-  if (info->mode != None && saved->crtcCount < kMaxCrtcs) {
-    SavedCrtc& c = saved->crtcs[saved->crtcCount++];
-    c = SavedCrtc{resources->crtcs[i], info->mode, info->x, info->y, info->rotation, 0, {}};
-    for (int o = 0; o < info->noutput && o < kMaxOutputs; ++o) {
-      c.outputs[c.outputCount++] = info->outputs[o];
-    }
-  }
-  XRRFreeCrtcInfo(info);
-}
-
-// The screen's size now: the connection's own figures are those of its opening, so the
-// server's are asked for.
-void SaveScreenSize(Display* display, SavedModes* saved) {
-  Window root = None;
-  int x = 0, y = 0;
-  unsigned width = 0, height = 0, border = 0, depth = 0;
-  XGetGeometry(display, DefaultRootWindow(display), &root, &x, &y, &width, &height, &border,
-               &depth);
-  saved->width = static_cast<int>(width);
-  saved->height = static_cast<int>(height);
-  saved->widthMm = DisplayWidthMM(display, DefaultScreen(display));
-  saved->heightMm = DisplayHeightMM(display, DefaultScreen(display));
-}
-
-// What the screen and every CRTC of it show now; false without X or RandR.
-bool SaveModes(SavedModes* saved) {
-  Display* display = OwnXConnection();
-  if (display == nullptr) return false;
-  XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
-  if (resources == nullptr) return false;
-  *saved = SavedModes{};
-  SaveScreenSize(display, saved);
-  for (int i = 0; i < resources->ncrtc; ++i) SaveCrtc(display, resources, i, saved);
-  XRRFreeScreenResources(resources);
-  return saved->crtcCount > 0;
-}
-
-// The program's environment and the variable that makes the guardian of the new process.
-std::vector<char*> GuardianEnvironment(char* variable, size_t size) {
-  std::vector<char*> environment;
-  for (char** e = environ; *e != nullptr; ++e) environment.push_back(*e);
-  snprintf(variable, size, "%s=%d", kGuardianVariable, kGuardianFd);
-  environment.push_back(variable);
-  environment.push_back(nullptr);
-  return environment;
-}
 
 // The guardian's files: the pipe's reading end as fd 3, standard error kept, standard input
 // and output on /dev/null, nothing else of the program's (its X connection, the GL driver's).
@@ -201,16 +103,16 @@ void ArrangeGuardianFiles(posix_spawn_file_actions_t* actions, int readEnd) {
 // program's process group leaves it be. posix_spawn runs no fork handlers, so the box helpers'
 // set-up (sdl_signals.cpp) does not touch it.
 bool SpawnGuardian(int readEnd) {
-  char variable[64];
-  std::vector<char*> environment = GuardianEnvironment(variable, sizeof variable);
-  char* arguments[] = {program_invocation_name, nullptr};
+  char name[sizeof kGuardianName];
+  memcpy(name, kGuardianName, sizeof name);
+  char* arguments[] = {name, nullptr};
   posix_spawn_file_actions_t actions;
   ArrangeGuardianFiles(&actions, readEnd);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-  const bool spawned = posix_spawn(&guardian, "/proc/self/exe", &actions, &attributes, arguments,
-                                   environment.data()) == 0;
+  const bool spawned =
+      posix_spawn(&guardian, "/proc/self/exe", &actions, &attributes, arguments, environ) == 0;
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (!spawned) guardian = 0;
@@ -230,27 +132,50 @@ bool OpenGuardianPipe(int* readEnd, int* writeEnd) {
   return false;
 }
 
-}  // namespace
-
-bool GuardDisplayMode() {
-  if (guardian != 0) return true;  // the first record is the desktop's
-  if (OnWayland()) return false;   // SDL only scales its window there; no mode changes
-  SavedModes saved;
+// Starts a guardian and tells it the program's process id; false when none could be started.
+bool StartGuardian() {
   int readEnd = -1, writeEnd = -1;
-  if (!SaveModes(&saved) || !OpenGuardianPipe(&readEnd, &writeEnd)) return false;
+  if (!OpenGuardianPipe(&readEnd, &writeEnd)) return false;
   const bool spawned = SpawnGuardian(readEnd);
   close(readEnd);
   guardianPipe = writeEnd;
-  if (spawned && write(writeEnd, &saved, sizeof saved) == static_cast<ssize_t>(sizeof saved)) {
-    return true;
-  }
-  close(writeEnd);  // a guardian with no record ends at once
+  const int32_t program = getpid();
+  if (spawned && write(writeEnd, &program, sizeof program) == sizeof program) return true;
+  close(writeEnd);  // a guardian with no process id ends at once
   guardianPipe = -1;
-  ReleaseModeGuardian();
+  if (guardian != 0) waitpid(guardian, nullptr, 0);
+  guardian = 0;
   return false;
 }
 
+// True when the guardian has ended (killed, say) and is reaped.
+bool GuardianEnded() {
+  int status = 0;
+  const pid_t reaped = waitpid(guardian, &status, WNOHANG);
+  return reaped == guardian || (reaped < 0 && errno == ECHILD);
+}
+
+}  // namespace
+
+bool GuardDisplayMode() {
+  if (OnWayland()) return false;  // SDL only scales its window there; no mode changes
+  guarding = true;
+  return guardian != 0 || StartGuardian();
+}
+
+void KeepModeGuardian() {
+  static Uint32 lastCheck = 0;
+  if (!guarding || SDL_GetTicks() - lastCheck < kGuardianCheckMs) return;
+  lastCheck = SDL_GetTicks();
+  if (guardian != 0 && !GuardianEnded()) return;
+  if (guardianPipe >= 0) close(guardianPipe);
+  guardianPipe = -1;
+  guardian = 0;
+  StartGuardian();
+}
+
 void ReleaseModeGuardian() {
+  guarding = false;
   if (guardianPipe >= 0) {
     (void)!write(guardianPipe, &kRestored, 1);
     close(guardianPipe);

@@ -1,7 +1,8 @@
 // Linux backend: windows over SDL windows. A popup is a borderless SDL window; one made while
-// the display mode ChangeDisplaySettingsA asked for holds covers the display (see
-// WantsSdlFullscreen). An overlapped window is a decorated one. Frames follow Windows' metrics, so
-// AdjustWindowRectEx and CreateWindowExA agree on the client size.
+// the display mode ChangeDisplaySettingsA asked for holds covers the screen, on the path the
+// window manager's behaviour allows (ChooseCoverPath), and follows the focus as a fullscreen
+// window does on Windows. An overlapped window is a decorated one. Frames follow Windows'
+// metrics, so AdjustWindowRectEx and CreateWindowExA agree on the client size.
 #include <errno.h>
 #include <stdio.h>
 
@@ -50,10 +51,14 @@ bool HoldGlLibrary() {
   return held;
 }
 
-// An SDL window of w's title, place, size and flags; null, with SDL's reason written, if none.
+// SDL: SDL 2.26 makes an X window override-redirect only at creation, from a hint; the hint is
+// set for that one window. Lasts while SDL offers no flag for it (2.26.5 offers none).
 SDL_Window* CreateSdlWindowOf(const HWND__* w) {
+  const bool override = w->cover == CoverPath::kOverride;
+  if (override) SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, "1");
   SDL_Window* made = SDL_CreateWindow(w->title.c_str(), w->clientX, w->clientY, w->clientWidth,
                                       w->clientHeight, w->sdlFlags);
+  if (override) SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, nullptr);
   if (made == nullptr) WriteSdlFailure("cannot make the window");
   return made;
 }
@@ -70,21 +75,28 @@ bool MakeSdlWindow(HWND__* w) {
   if (w->sdlFlags & SDL_WINDOW_FULLSCREEN) {
     SDL_SetWindowDisplayMode(sdlWindow, RequestedDisplayMode());
   }
+  if (w->cover == CoverPath::kManagerState) MarkFullscreenState(sdlWindow);
   w->sdlWindow = sdlWindow;
   w->glAttributesSerial = GlAttributesSerial();
   return true;
 }
 
-// SDL: without a window manager SDL's fullscreen state waits ~100 ms on entering and again on
-// leaving for an answer that never comes. When the mode asked for is the display's current
-// one, the popup covers the display as it is, as on Windows, where a borderless popup covers
-// the display after the mode switch. Otherwise, and under a window manager, the popup is made in
-// SDL's fullscreen state, which switches the mode and has the manager keep it above all else
-// (made so, not put so later, it is shown without the wait). Can go once SDL stops waiting for
-// a manager where none runs (2.26.5 waits).
-bool WantsSdlFullscreen(DWORD style) {
-  if (!(style & WS_POPUP) || RequestedDisplayMode() == nullptr) return false;
-  return !RequestedModeIsCurrent() || WindowManagerRunning();
+// Set once a manager has left a fullscreen window short of the screen: for the rest of the run
+// fullscreen windows take the screen over the manager at once.
+bool managerLeftFullscreenShort = false;
+
+bool IsFullscreenPopup(DWORD style) {
+  return (style & WS_POPUP) && RequestedDisplayMode() != nullptr;
+}
+
+// SDL: on X the backend sets the mode itself (sdl_display.cpp), so a fullscreen popup is a
+// borderless window at the screen's corner, made to cover the screen on the path the manager's
+// behaviour allows (see ChooseCoverPath). On Wayland it is SDL's fullscreen state, which scales
+// the window to the output. Lasts while SDL restores its start-up mode (2.26.5).
+CoverPath CoverPathOf(DWORD style) {
+  if (!IsFullscreenPopup(style) || OnWayland()) return CoverPath::kNone;
+  return ChooseCoverPath(ManagerBehaviour{ManagerRedirectsRoot(), ManagerOffersFullscreenState(),
+                                          managerLeftFullscreenShort});
 }
 
 Uint32 SdlFlagsOf(DWORD style) {
@@ -93,7 +105,7 @@ Uint32 SdlFlagsOf(DWORD style) {
   // SDL: a fullscreen window asked to be borderless as well waits ~100 ms on being shown and
   // again on leaving fullscreen under openbox; the manager draws no frame on it either way.
   // Can go with the wait (there in 2.26.5).
-  if (WantsSdlFullscreen(style)) {
+  if (IsFullscreenPopup(style) && OnWayland()) {
     flags |= SDL_WINDOW_FULLSCREEN;
   } else if ((style & WS_CAPTION) != WS_CAPTION) {
     flags |= SDL_WINDOW_BORDERLESS;
@@ -101,16 +113,17 @@ Uint32 SdlFlagsOf(DWORD style) {
   return flags;
 }
 
-// SDL: SDL maps a fullscreen window and only then switches the mode. Under load fluxbox (1.3.7)
-// now and then handles that mode change while it still frames the new window and fits the frame
-// to the shrunken screen; laying the fullscreen state out then, it finds the frame at the
-// screen's size already and leaves the window where the hidden title bar put it, 19 pixels
-// down, while calling it fullscreen, so that asking again changes nothing. So a fullscreen window
-// shown under a manager is awaited until it and its frame cover the display; when they do not
-// within the manager's answer time, the state is asked for afresh through a framed size that
-// differs, a few times at most. Can go once fluxbox lays out every fullscreen window it is
-// asked for (1.3.7 does not).
-constexpr int kFullscreenReasks = 3;
+// SDL: X: a manager lays out the fullscreen state from the screen size it knows, and some
+// learn of a mode change late or never. herbstluftwm and fvwm keep a window they are asked
+// for at the old size; under load fluxbox (1.3.7) now and then handles the mode change while it
+// still frames the new window and leaves it 19 pixels down while calling it fullscreen. So the
+// window is awaited until it and its frame cover the screen; when they do not within the
+// manager's answer time, the state is asked for afresh through a framed size that differs, once
+// the manager has had that time to see the new size, a few times at most; a manager that still
+// leaves it short has the screen taken over it (TakeScreenOverManager). Lasts while managers
+// lay out fullscreen windows from stale screen sizes (herbstluftwm 0.9.5, fvwm 2.7.0).
+constexpr int kFullscreenReasks = 1;
+constexpr int kMostRelayouts = 3;         // a manager moving it off the screen again and again
 constexpr Uint32 kManagerAnswerMs = 250;  // for a manager to lay the window out
 constexpr Uint32 kLayoutPollMs = 5;
 
@@ -123,16 +136,80 @@ bool AwaitCoveringDisplay(SDL_Window* sdlWindow, const SDL_DisplayMode& mode) {
   return true;
 }
 
-void SettleFullscreen(HWND window) {
-  const SDL_DisplayMode* mode = RequestedDisplayMode();
-  if (mode == nullptr || !WindowManagerRunning()) return;
-  for (int ask = 0; !AwaitCoveringDisplay(window->sdlWindow, *mode); ++ask) {
-    if (ask == kFullscreenReasks) return;
-    AskFullscreenAgain(window->sdlWindow, mode->w, mode->h);
+// Makes the shown window again as an override-redirect one, its GL context kept current on it.
+void TakeScreenOverManager(HWND window) {
+  managerLeftFullscreenShort = true;
+  SDL_Window* previous = window->sdlWindow;
+  const bool current = SDL_GL_GetCurrentWindow() == previous;
+  SDL_GLContext context = SDL_GL_GetCurrentContext();
+  window->cover = CoverPath::kOverride;
+  if (!MakeSdlWindow(window)) return;
+  if (current) SDL_GL_MakeCurrent(window->sdlWindow, context);
+  DestroySdlWindow(previous);
+  SDL_ShowWindow(window->sdlWindow);
+  HoldKeyboard(window->sdlWindow);
+  SendClientSize(window, SIZE_RESTORED);
+}
+
+bool SettleManagerFullscreen(HWND window, const SDL_DisplayMode& mode) {
+  for (int ask = 0; !AwaitCoveringDisplay(window->sdlWindow, mode); ++ask) {
+    if (ask == kFullscreenReasks) return false;
+    AskFullscreenAgain(window->sdlWindow, mode.w, mode.h);
   }
+  return true;
+}
+
+// Brings the shown fullscreen window over the whole screen on its path.
+void CoverScreen(HWND window) {
+  const SDL_DisplayMode* mode = RequestedDisplayMode();
+  if (mode == nullptr || window->cover == CoverPath::kNone) return;
+  if (window->cover == CoverPath::kManagerState) {
+    if (!SettleManagerFullscreen(window, *mode)) TakeScreenOverManager(window);
+    return;
+  }
+  PlaceOverScreen(window->sdlWindow, mode->w, mode->h);
+  if (window->cover == CoverPath::kOverride) HoldKeyboard(window->sdlWindow);
 }
 
 }  // namespace
+
+CoverPath ChooseCoverPath(const ManagerBehaviour& manager) {
+  if (!manager.runs) return CoverPath::kPlain;
+  if (manager.offersFullscreenState && !manager.leftFullscreenShort) {
+    return CoverPath::kManagerState;
+  }
+  return CoverPath::kOverride;
+}
+
+void FullscreenFocusGained(HWND window) {
+  if (window->cover == CoverPath::kNone || !RetakeDisplayMode()) return;
+  if (window->cover == CoverPath::kManagerState) {
+    SDL_RestoreWindow(window->sdlWindow);
+    AskFullscreenAgain(window->sdlWindow, window->clientWidth, window->clientHeight);
+  }
+  CoverScreen(window);
+}
+
+// SDL: awesome (4.3) lays a fullscreen window out again when it learns of the new screen size,
+// after the window first covered it, and leaves it below its bar; so a fullscreen window that a
+// manager moves or sizes off the screen while it has the focus is settled again, and after a
+// few times has the screen taken over the manager. Lasts while managers do so (awesome 4.3).
+void FullscreenLaidOut(HWND window) {
+  const SDL_DisplayMode* mode = RequestedDisplayMode();
+  if (window->cover != CoverPath::kManagerState || window != focusWindow || mode == nullptr) return;
+  if (SdlWindowCoversScreen(window->sdlWindow, mode->w, mode->h)) return;
+  if (++window->relayouts <= kMostRelayouts && SettleManagerFullscreen(window, *mode)) return;
+  TakeScreenOverManager(window);
+}
+
+void FullscreenFocusLost(HWND window) {
+  if (window->cover == CoverPath::kOverride) {
+    SDL_SetWindowInputFocus(window->sdlWindow);  // it holds the keyboard while shown
+  } else if (window->cover != CoverPath::kNone) {
+    LendDisplayMode();
+    SDL_MinimizeWindow(window->sdlWindow);
+  }
+}
 
 void WriteSdlFailure(const char* what) {
   fprintf(stderr, "%s: %s: %s\n", program_invocation_name, what, SDL_GetError());
@@ -256,6 +333,7 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD st
   window->clientWidth = std::max(1, width - 2 * frame.side);
   window->clientHeight = std::max(1, height - frame.top - frame.side);
   window->sdlFlags = SdlFlagsOf(style);
+  window->cover = CoverPathOf(style);
   if (!MakeSdlWindow(window)) {
     delete window;
     return nullptr;
@@ -287,7 +365,7 @@ BOOL WINAPI ShowWindow(HWND window, int showCommand) {
     ForgetFocus(window);
   } else if (!wasVisible) {
     SDL_ShowWindow(window->sdlWindow);
-    if (window->sdlFlags & SDL_WINDOW_FULLSCREEN) SettleFullscreen(window);
+    CoverScreen(window);
     NoteFocus(window);
     SendToWindow(window, WM_ACTIVATE, WA_ACTIVE, 0);
   }

@@ -122,6 +122,28 @@ void SendFullscreenState(Display* display, Window window, long action) {
              SubstructureNotifyMask | SubstructureRedirectMask, &event);
 }
 
+// True when the root window's _NET_SUPPORTED lists the atom.
+bool RootSupports(Display* display, Atom wanted) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, remaining = 0;
+  unsigned char* value = nullptr;
+  const int status = XGetWindowProperty(display, DefaultRootWindow(display),
+                                        XInternAtom(display, "_NET_SUPPORTED", False), 0, 4096,
+                                        False, XA_ATOM, &type, &format, &count, &remaining, &value);
+  bool listed = false;
+  const Atom* atoms = reinterpret_cast<const Atom*>(value);
+  for (unsigned long i = 0; status == Success && format == 32 && i < count && !listed; ++i) {
+    listed = atoms[i] == wanted;
+  }
+  if (value != nullptr) XFree(value);
+  return listed;
+}
+
+int GrabOnce(Display* display, Window window) {
+  return XGrabKeyboard(display, window, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+}
+
 }  // namespace
 
 // SDL: 2.26 makes a colormap for every X window it creates and frees none, so each window
@@ -158,6 +180,56 @@ bool WindowManagerRunning() {
   const bool running = CheckWindowNamedBy(display, named, check) == named;
   EndQuietX(display, previous);
   return running;
+}
+
+bool ManagerRedirectsRoot() {
+  Display* display = OwnXConnection();
+  if (display == nullptr) return true;
+  XWindowAttributes root;
+  if (XGetWindowAttributes(display, DefaultRootWindow(display), &root) == 0) return true;
+  return (root.all_event_masks & SubstructureRedirectMask) != 0;
+}
+
+bool ManagerOffersFullscreenState() {
+  Display* display = OwnXConnection();
+  if (display == nullptr || !WindowManagerRunning()) return false;
+  return RootSupports(display, XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
+}
+
+void MarkFullscreenState(SDL_Window* sdlWindow) {
+  Display* display = nullptr;
+  Window window = None;
+  if (!XWindowOf(sdlWindow, &display, &window)) return;
+  const Atom state = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+  XChangeProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(&state), 1);
+}
+
+// X grants a grab only on a viewable window, and not while another client holds one (a
+// manager's, through a key it binds): asked again until granted, within a bound.
+bool HoldKeyboard(SDL_Window* sdlWindow) {
+  constexpr Uint32 kGrabWaitMs = 1000, kGrabPollMs = 5;
+  Display* display = nullptr;
+  Window window = None;
+  if (!XWindowOf(sdlWindow, &display, &window)) return true;
+  const Uint32 start = SDL_GetTicks();
+  while (!SdlWindowViewable(sdlWindow) || GrabOnce(display, window) != GrabSuccess) {
+    if (SDL_GetTicks() - start >= kGrabWaitMs) return false;
+    SDL_Delay(kGrabPollMs);
+  }
+  XSetInputFocus(display, window, RevertToParent, CurrentTime);
+  XFlush(display);
+  return true;
+}
+
+void PlaceOverScreen(SDL_Window* sdlWindow, int width, int height) {
+  Display* display = nullptr;
+  Window window = None;
+  if (!XWindowOf(sdlWindow, &display, &window)) return;
+  XMoveResizeWindow(display, window, 0, 0, static_cast<unsigned int>(width),
+                    static_cast<unsigned int>(height));
+  XRaiseWindow(display, window);
+  XFlush(display);
 }
 
 unsigned long XWindowIdOf(SDL_Window* sdlWindow) {

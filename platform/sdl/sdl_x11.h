@@ -16,6 +16,18 @@ bool SdlWindowViewable(SDL_Window* sdlWindow);
 // True when the window and its top-level ancestor (a manager's frame) both lie at 0, 0 and are
 // width x height, or when it is not an X window.
 bool SdlWindowCoversScreen(SDL_Window* sdlWindow, int width, int height);
+// True when some client (a window manager) redirects the root window's children: it decides
+// where windows go, whether or not it says so through EWMH. True when that cannot be told.
+bool ManagerRedirectsRoot();
+// True when the running manager lists the EWMH fullscreen state among what it supports.
+bool ManagerOffersFullscreenState();
+// Sets the EWMH fullscreen state on a window not yet shown, for the manager to read at mapping.
+void MarkFullscreenState(SDL_Window* sdlWindow);
+// Grabs the keyboard for a shown window and gives it the input focus, waiting a bounded time
+// for X to show it; false when X refused the grab that long (another client holds one).
+bool HoldKeyboard(SDL_Window* sdlWindow);
+// Puts the window at 0, 0 at width x height and above its siblings.
+void PlaceOverScreen(SDL_Window* sdlWindow, int width, int height);
 // Asks the window manager to take the window out of its fullscreen state, to frame it a pixel
 // shorter than width x height, and to put it back in its fullscreen state.
 void AskFullscreenAgain(SDL_Window* sdlWindow, int width, int height);

@@ -7,6 +7,7 @@
                                         takes the input focus and keeps it for at most SECONDS
    WINDOW-ID is decimal or 0x hex. Exits 0 once done, 1 on a bad argument or no display. */
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -30,12 +31,31 @@ static void AskToClose(Display* display, Window window) {
   XSendEvent(display, window, False, NoEventMask, &event);
 }
 
+static int IgnoreError(Display* display, XErrorEvent* error) {
+  (void)display;
+  (void)error;
+  return 0;
+}
+
+/* Mended: under a reparenting manager the window is mapped only when the manager maps it, and
+   X refuses the focus to a window not yet viewable (BadMatch), which ended this client at its
+   first ask. It waits for the map, and a refusal later (the window iconified) is asked again. */
 static void TakeFocus(Display* display, unsigned long seconds) {
   const Window window =
       XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 64, 64, 0, 0, 0);
+  XEvent event;
+  XSizeHints place;
+  memset(&place, 0, sizeof place);
+  place.flags = USPosition | USSize; /* twm would wait for the user to place it */
+  place.width = place.height = 64;
+  XSetWMNormalHints(display, window, &place);
   XStoreName(display, window, "x_other_client"); /* found by title: the focus is seen on it */
+  XSelectInput(display, window, StructureNotifyMask);
   XMapRaised(display, window);
-  XSync(display, False);
+  do {
+    XWindowEvent(display, window, StructureNotifyMask, &event);
+  } while (event.type != MapNotify);
+  XSetErrorHandler(IgnoreError);
   for (unsigned long i = 0; i < seconds * 10; ++i) {
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
     XSync(display, False);
