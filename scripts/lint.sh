@@ -11,14 +11,10 @@ kColumnLimit=$(sed -n 's/^ColumnLimit: *\([0-9][0-9]*\).*/\1/p' .clang-format)
 readonly kColumnLimit
 readonly kShellFiles=('*.sh' '*.sh.in' .ci/run)
 readonly kCMakeFiles=('*CMakeLists.txt' '*.cmake' '*.cmake.in')
-# Left out of the column check until the changes under way in them wrap their long lines
-# (the test command, and the end-to-end and backend checks being ported to pytest).
-readonly kColumnsPending=(
-                          ':!platform/sdl/CMakeLists.txt')
 
 # Each line of the shell and CMake files longer than kColumnLimit characters, as FILE:LINE.
 long_lines() {
-  git ls-files -z -- "${kShellFiles[@]}" "${kCMakeFiles[@]}" "${kColumnsPending[@]}" |
+  git ls-files -z -- "${kShellFiles[@]}" "${kCMakeFiles[@]}" |
     LC_ALL=C.UTF-8 timeout "$kLintWait" xargs -0 -r grep -H -n -E "^.{$((kColumnLimit + 1))}" |
     cut -d : -f 1,2 | sed "s/\$/: longer than $kColumnLimit columns/"
 }

@@ -41,8 +41,8 @@ bool FindExactMode(DWORD width, DWORD height, DWORD bits, SDL_DisplayMode* found
 // depth (24 or 32 bits) and a 16-bit request would find none. Windows 8 and later take an 8- or
 // 16-bit request from a program without their compatibility manifest and emulate it on the
 // 32-bit desktop; so does Wine. The same here: such a request is granted at the display's own
-// depth for a size the display lists, and a size it does not list is refused as before. Lasts
-// as long as X servers cannot change depth.
+// depth for a size the display lists, and a size it does not list is refused as before.
+// Until: X servers can change a screen's depth.
 constexpr DWORD kMostEmulatedBits = 16;
 
 bool FindListedMode(DWORD width, DWORD height, DWORD bits, SDL_DisplayMode* found) {
@@ -72,7 +72,8 @@ bool SdlShowsRequestedMode() {
 // SDL: SDL's own mode changes put back the mode SDL found at start (a second instance's is the
 // first one's) whatever the screen shows by then; so on X the backend sets the mode itself and
 // SDL's windows never enter SDL's fullscreen state. On Wayland SDL scales its fullscreen window
-// instead, and there is no mode to set. Lasts while SDL restores its start-up mode (2.26.5).
+// instead, and there is no mode to set. Until: SDL puts back the mode the screen had before
+// its own change (2.26.5 restores its start-up mode).
 bool TakeRequestedMode() {
   if (OnWayland()) return true;
   modeHeld = TakeDisplayMode(OwnXConnection(), getpid(), requestedMode.w, requestedMode.h);

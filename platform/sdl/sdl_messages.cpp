@@ -137,8 +137,8 @@ bool KeyMessageFor(HWND window, const KeyStroke& stroke, MSG* msg) {
 
 // SDL: when the focused window is destroyed, SDL releases every held key in events that carry
 // the destroyed window's id; those are dropped, so a key held across an F1 switch stays down.
-// An event of no window at all goes to the focus. Lasts while SDL releases the keys so (2.26.5
-// does; Windows keeps them down).
+// An event of no window at all goes to the focus. Until: SDL keeps held keys down across a
+// destroyed window, as Windows does (2.26.5 releases them).
 bool KeyMessageFrom(const SDL_KeyboardEvent& event, MSG* msg) {
   const bool down = event.type == SDL_KEYDOWN;
   HWND window = event.windowID != 0 ? WindowFromSdlId(event.windowID) : GetFocus();

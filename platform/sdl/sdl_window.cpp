@@ -43,8 +43,8 @@ HWND pendingXFocus = nullptr;  // given the focus before X showed it: it gets it
 
 // SDL: SDL unloads the GL library with its last GL window and loads it again for the next, and
 // each load leaves a colormap in the X server (from the window it probes the GL extensions
-// with). Held from the first window on, the library is loaded once. Lasts while SDL 2 frees
-// none of its colormaps (2.26.5 frees none).
+// with). Held from the first window on, the library is loaded once. Until: SDL frees its
+// colormaps (2.26.5 frees none).
 bool HoldGlLibrary() {
   static bool held = false;
   if (!held) held = SDL_GL_LoadLibrary(nullptr) == 0;
@@ -52,7 +52,7 @@ bool HoldGlLibrary() {
 }
 
 // SDL: SDL 2.26 makes an X window override-redirect only at creation, from a hint; the hint is
-// set for that one window. Lasts while SDL offers no flag for it (2.26.5 offers none).
+// set for that one window. Until: SDL offers a flag for it (2.26.5 offers none).
 SDL_Window* CreateSdlWindowOf(const HWND__* w) {
   const bool override = w->cover == CoverPath::kOverride;
   if (override) SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, "1");
@@ -92,7 +92,8 @@ bool IsFullscreenPopup(DWORD style) {
 // SDL: on X the backend sets the mode itself (sdl_display.cpp), so a fullscreen popup is a
 // borderless window at the screen's corner, made to cover the screen on the path the manager's
 // behaviour allows (see ChooseCoverPath). On Wayland it is SDL's fullscreen state, which scales
-// the window to the output. Lasts while SDL restores its start-up mode (2.26.5).
+// the window to the output. Until: SDL puts back the mode the screen had before its own
+// change (2.26.5 restores its start-up mode).
 CoverPath CoverPathOf(DWORD style) {
   if (!IsFullscreenPopup(style) || OnWayland()) return CoverPath::kNone;
   return ChooseCoverPath(ManagerBehaviour{ManagerRedirectsRoot(), ManagerOffersFullscreenState(),
@@ -104,7 +105,7 @@ Uint32 SdlFlagsOf(DWORD style) {
   if (style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
   // SDL: a fullscreen window asked to be borderless as well waits ~100 ms on being shown and
   // again on leaving fullscreen under openbox; the manager draws no frame on it either way.
-  // Can go with the wait (there in 2.26.5).
+  // Until: SDL no longer waits so (2.26.5 does).
   if (IsFullscreenPopup(style) && OnWayland()) {
     flags |= SDL_WINDOW_FULLSCREEN;
   } else if ((style & WS_CAPTION) != WS_CAPTION) {
@@ -120,8 +121,8 @@ Uint32 SdlFlagsOf(DWORD style) {
 // window is awaited until it and its frame cover the screen; when they do not within the
 // manager's answer time, the state is asked for afresh through a framed size that differs, once
 // the manager has had that time to see the new size, a few times at most; a manager that still
-// leaves it short has the screen taken over it (TakeScreenOverManager). Lasts while managers
-// lay out fullscreen windows from stale screen sizes (herbstluftwm 0.9.5, fvwm 2.7.0).
+// leaves it short has the screen taken over it (TakeScreenOverManager). Until: managers lay
+// out fullscreen windows from the screen's new size (herbstluftwm 0.9.5, fvwm 2.7.0 do not).
 constexpr int kFullscreenReasks = 1;
 constexpr int kMostRelayouts = 3;         // a manager moving it off the screen again and again
 constexpr Uint32 kManagerAnswerMs = 250;  // for a manager to lay the window out
@@ -193,7 +194,8 @@ void FullscreenFocusGained(HWND window) {
 // SDL: awesome (4.3) lays a fullscreen window out again when it learns of the new screen size,
 // after the window first covered it, and leaves it below its bar; so a fullscreen window that a
 // manager moves or sizes off the screen while it has the focus is settled again, and after a
-// few times has the screen taken over the manager. Lasts while managers do so (awesome 4.3).
+// few times has the screen taken over the manager. Until: managers lay a fullscreen window out
+// once (awesome 4.3 does twice).
 void FullscreenLaidOut(HWND window) {
   const SDL_DisplayMode* mode = RequestedDisplayMode();
   if (window->cover != CoverPath::kManagerState || window != focusWindow || mode == nullptr) return;
@@ -292,8 +294,8 @@ namespace {
 // SDL: X gives the input focus only to a viewable window, and SDL 2.26 asks for it once the
 // window is mapped, which under a reparenting manager (fluxbox) can be before its frame is:
 // X refuses with BadMatch. A window X does not show yet gets the focus when it is first
-// exposed (GivePendingFocus), as a manager also gives it. Can go once SDL itself waits for
-// the window to be viewable (2.26.5 does not).
+// exposed (GivePendingFocus), as a manager also gives it. Until: SDL itself waits for the
+// window to be viewable (2.26.5 does not).
 void AskXForFocus(HWND window) {
   if (SdlWindowViewable(window->sdlWindow)) {
     SDL_SetWindowInputFocus(window->sdlWindow);

@@ -147,8 +147,8 @@ int GrabOnce(Display* display, Window window) {
 }  // namespace
 
 // SDL: 2.26 makes a colormap for every X window it creates and frees none, so each window
-// made and destroyed would leave one in the X server for the rest of the run. Can go once SDL
-// frees them itself (2.26.5 does not); until then a second free is an error passed over.
+// made and destroyed would leave one in the X server for the rest of the run; a second free
+// is an error passed over. Until: SDL frees them itself (2.26.5 does not).
 void DestroySdlWindow(SDL_Window* sdlWindow) {
   Display* display = nullptr;
   Window window = None;
@@ -163,8 +163,8 @@ void DestroySdlWindow(SDL_Window* sdlWindow) {
 // own, opened at the first question and kept for the run, asks X instead. A manager names a
 // check window on the root window and the check window names itself; one that has gone leaves
 // the root's property naming a window that is no more (X keeps it while other clients stay),
-// and asking that window is an error, passed over. Lasts while SDL offers no call for it (none
-// in 2.26.5).
+// and asking that window is an error, passed over. Until: SDL offers a call for it (none in
+// 2.26.5).
 Display* OwnXConnection() {
   static Display* display = XOpenDisplay(nullptr);
   return display;
@@ -275,8 +275,8 @@ void AskFullscreenAgain(SDL_Window* sdlWindow, int width, int height) {
 }
 
 // SDL: X's public calls name no extension without a request, which an error handler must not
-// make; Xlib's own handler reads the connection's list of extensions, as these do. Lasts while
-// libX11 offers no public call for it (1.8.4 does not).
+// make; Xlib's own handler reads the connection's list of extensions, as these do.
+// Until: libX11 offers a public call for it (1.8.4 does not).
 const char* XExtensionName(Display* display, int majorOpcode) {
   for (const _XExtension* e = display->ext_procs; e != nullptr; e = e->next) {
     if (e->codes.major_opcode == majorOpcode) return e->name;
