@@ -161,6 +161,10 @@ SDL_Scancode ReleasedHeldKey(const struct SDL_SysWMmsg& message);
 // whether a compositor answers; and the one line that tells the user what differs there.
 void PrepareWaylandVideo();
 bool OnWayland();
+// True when the compositor scales SDL's fullscreen window to its output and no mode is the
+// program's to set: on Wayland, and on XWayland, where the mode a fullscreen window asks for is
+// emulated for that window alone.
+bool SdlScalesFullscreen();
 // True when SDL draws on Wayland, or a compositor answers at WAYLAND_DISPLAY (as libwayland
 // finds it: under XDG_RUNTIME_DIR, "wayland-0" when unset) for another client, such as zenity.
 bool WaylandDisplayAnswers();

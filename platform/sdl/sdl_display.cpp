@@ -75,7 +75,7 @@ bool SdlShowsRequestedMode() {
 // instead, and there is no mode to set. Until: SDL puts back the mode the screen had before
 // its own change (2.26.5 restores its start-up mode).
 bool TakeRequestedMode() {
-  if (OnWayland()) return true;
+  if (SdlScalesFullscreen()) return true;
   modeHeld = TakeDisplayMode(OwnXConnection(), getpid(), requestedMode.w, requestedMode.h);
   return modeHeld || SdlShowsRequestedMode();  // a server without RandR: nothing to change
 }
@@ -106,7 +106,7 @@ bool RequestedModeIsCurrent() {
 void LendDisplayMode() { GiveRequestedModeBack(); }
 
 bool RetakeDisplayMode() {
-  if (!modeRequested || modeHeld || OnWayland()) return false;
+  if (!modeRequested || modeHeld || SdlScalesFullscreen()) return false;
   GuardDisplayMode();
   return TakeRequestedMode();
 }

@@ -158,7 +158,7 @@ bool GuardianEnded() {
 }  // namespace
 
 bool GuardDisplayMode() {
-  if (OnWayland()) return false;  // SDL only scales its window there; no mode changes
+  if (SdlScalesFullscreen()) return false;  // the compositor scales the window; no mode changes
   guarding = true;
   return guardian != 0 || StartGuardian();
 }

@@ -263,3 +263,16 @@ bool ScreenShowsSize(Display* display, int width, int height) {
     return ShowsSize(resources, now, width, height);
   });
 }
+
+bool ScreenIsXWayland(Display* display) {
+  if (display == nullptr) return false;
+  XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
+  bool xwayland = false;
+  if (resources != nullptr && resources->noutput > 0) {
+    XRROutputInfo* output = XRRGetOutputInfo(display, resources, resources->outputs[0]);
+    xwayland = output != nullptr && strncmp(output->name, "XWAYLAND", 8) == 0;
+    if (output != nullptr) XRRFreeOutputInfo(output);
+  }
+  if (resources != nullptr) XRRFreeScreenResources(resources);
+  return xwayland;
+}

@@ -16,3 +16,6 @@ bool TakeDisplayMode(struct _XDisplay* display, int32_t process, int width, int 
 bool GiveDisplayModeBack(struct _XDisplay* display, int32_t process);
 // True when the first lit CRTC shows width x height and the screen is that size.
 bool ScreenShowsSize(struct _XDisplay* display, int width, int height);
+// True when the server is XWayland (its outputs are named XWAYLAND0, ...), whose modes are
+// emulated for a client's fullscreen window by the compositor scaling it.
+bool ScreenIsXWayland(struct _XDisplay* display);

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_randr.h"
+#include "platform/sdl/sdl_x11.h"
 
 // SDL: 2.26's client-side frames (libdecor) crash in SDL's frame callback once a framed window
 // has been destroyed and another made (F1), so SDL is asked not to use them; the hint is SDL's
@@ -33,6 +35,11 @@ void PrepareWaylandVideo() {
 bool OnWayland() {
   const char* driver = SDL_GetCurrentVideoDriver();
   return driver != nullptr && strcmp(driver, "wayland") == 0;
+}
+
+bool SdlScalesFullscreen() {
+  static const bool scales = OnWayland() || ScreenIsXWayland(OwnXConnection());
+  return scales;
 }
 
 namespace {

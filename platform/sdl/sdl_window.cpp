@@ -95,7 +95,7 @@ bool IsFullscreenPopup(DWORD style) {
 // the window to the output. Until: SDL puts back the mode the screen had before its own
 // change (2.26.5 restores its start-up mode).
 CoverPath CoverPathOf(DWORD style) {
-  if (!IsFullscreenPopup(style) || OnWayland()) return CoverPath::kNone;
+  if (!IsFullscreenPopup(style) || SdlScalesFullscreen()) return CoverPath::kNone;
   return ChooseCoverPath(ManagerBehaviour{ManagerRedirectsRoot(), ManagerOffersFullscreenState(),
                                           managerLeftFullscreenShort});
 }
@@ -106,7 +106,7 @@ Uint32 SdlFlagsOf(DWORD style) {
   // SDL: a fullscreen window asked to be borderless as well waits ~100 ms on being shown and
   // again on leaving fullscreen under openbox; the manager draws no frame on it either way.
   // Until: SDL no longer waits so (2.26.5 does).
-  if (IsFullscreenPopup(style) && OnWayland()) {
+  if (IsFullscreenPopup(style) && SdlScalesFullscreen()) {
     flags |= SDL_WINDOW_FULLSCREEN;
   } else if ((style & WS_CAPTION) != WS_CAPTION) {
     flags |= SDL_WINDOW_BORDERLESS;
