@@ -67,9 +67,10 @@ bool InstallEndSignalHandlers() {
   for (int number : kEndSignals) {
     if (sigaction(number, &action, nullptr) != 0) return false;
   }
-  // Windows has no SIGPIPE. A write to an X connection another client killed, or to a guardian
-  // that is gone, fails with EPIPE instead of ending the program unseen with 141: Xlib then
-  // reports the lost connection (exit code 1, as for a lost server) and the program goes on.
+  // Mended: a write to an X connection another client killed, or to a guardian that is gone,
+  // ended the program unseen with SIGPIPE (141; Windows has no such signal). It fails with EPIPE
+  // now: Xlib reports the lost connection (exit code 1, as for a lost server) or the program
+  // goes on.
   return signal(SIGPIPE, SIG_IGN) != SIG_ERR;
 }
 
