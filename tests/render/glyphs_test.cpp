@@ -1,12 +1,13 @@
 // Glyph lists and text printing in an offscreen 800 x 600 context: where each byte's cell
 // lands, what the blend leaves, and the state PrintText leaves behind.
+#include "render/glyphs.h"
+
 #include <gtest/gtest.h>
 #include <limits.h>
 
 #include <string>
 
 #include "render/font_texture.h"
-#include "render/glyphs.h"
 #include "tests/support/glyph_sheet.h"
 #include "tests/support/offscreen_gl.h"
 

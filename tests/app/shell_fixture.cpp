@@ -1,5 +1,5 @@
 // The shell tests' fixture and the expected call lines of opening and closing.
-#include "tests/support/shell_fixture.h"
+#include "tests/app/shell_fixture.h"
 
 #include "app/main_loop.h"
 #include "app/render_window.h"

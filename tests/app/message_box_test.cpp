@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/shell_fixture.h"
 #include "tests/support/glyph_sheet.h"
 #include "tests/support/scripted_win32.h"
-#include "tests/support/shell_fixture.h"
 
 namespace {
 

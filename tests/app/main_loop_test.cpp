@@ -1,6 +1,8 @@
 // The main loop and the window procedure through the real WinMain: messages before frames,
 // Escape and F1 (also together, also minimised), what an F1 switch renews and keeps, a failed
 // reopening, closing the window, and the window procedure's handling of each message.
+#include "app/main_loop.h"
+
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <string.h>
@@ -8,13 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "app/main_loop.h"
 #include "app/render_window.h"
 #include "app/window_proc.h"
 #include "render/frame.h"
+#include "tests/app/shell_fixture.h"
 #include "tests/support/scripted_clock.h"
 #include "tests/support/scripted_win32.h"
-#include "tests/support/shell_fixture.h"
 #include "timing/frame_rate.h"
 #include "timing/interval_timer.h"
 

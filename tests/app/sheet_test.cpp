@@ -12,9 +12,9 @@
 #include "app/render_window.h"
 #include "app/window_proc.h"
 #include "render/font_texture.h"
+#include "tests/app/shell_fixture.h"
 #include "tests/support/glyph_sheet.h"
 #include "tests/support/scripted_win32.h"
-#include "tests/support/shell_fixture.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 // Opening and closing the render window through the real WinMain: the calls in their order in
 // both modes, every failure of the opening with its teardown and message, the display-mode
 // results and the windowed fallback, teardown failures, the class and the pixel format asked for.
+#include "app/render_window.h"
+
 #include <gtest/gtest.h>
 #include <string.h>
 
@@ -9,10 +11,9 @@
 #include <vector>
 
 #include "app/main_loop.h"
-#include "app/render_window.h"
 #include "app/window_proc.h"
+#include "tests/app/shell_fixture.h"
 #include "tests/support/scripted_win32.h"
-#include "tests/support/shell_fixture.h"
 
 namespace {
 

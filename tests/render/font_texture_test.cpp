@@ -24,6 +24,7 @@ class FontTextureTest : public testing::Test {
  protected:
   void SetUp() override {
     ResetScriptedWin32();
+    ResetFontTextureState();  // whatever an earlier test of the program loaded
     scriptedFocusWindow = kFocusWindow;
     ASSERT_TRUE(OpenOffscreenGL(16, 16));
     ASSERT_NE(nullptr, getcwd(savedDirectory_, sizeof savedDirectory_));
