@@ -1,11 +1,10 @@
-// The main loop and the window procedure through the real WinMain: messages before frames,
-// Escape and F1 (also together, also minimised), what an F1 switch renews and keeps, a failed
-// reopening, closing the window, and the window procedure's handling of each message.
+// The main loop through the real WinMain: messages before frames, Escape and F1 (also
+// together, also minimised), what an F1 switch renews and keeps, a failed reopening, closing
+// the window, and what a frame presented through SwapBuffers shows.
 #include "app/main_loop.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
-#include <string.h>
 
 #include <string>
 #include <vector>
@@ -21,15 +20,9 @@
 
 namespace {
 
-const WPARAM kKeyH = 0x48;
 const WPARAM kKeyA = 0x41;
-const WPARAM kKeyF10 = 0x79;
-HWND const kSomeWindow = reinterpret_cast<HWND>(kWindowHandleBase + 1);
 
 using MainLoopTest = ShellTest;
-using WindowProcedureTest = ShellTest;
-
-int Count(const std::string& function) { return static_cast<int>(CallsNamed({function}).size()); }
 
 TEST_F(MainLoopTest, PendingMessagesAreHandledBeforeTheNextFrameAndClosingEndsWithZero) {
   messageBoxAnswers = {IDNO};
@@ -39,11 +32,11 @@ TEST_F(MainLoopTest, PendingMessagesAreHandledBeforeTheNextFrameAndClosingEndsWi
             (std::vector<std::string>{"SwapBuffers(hdc1)", "DispatchMessageA(WM_KEYDOWN)",
                                       "DispatchMessageA(WM_KEYUP)", "DispatchMessageA(WM_CLOSE)",
                                       "PostQuitMessage(0)", "DestroyWindow(hwnd1)"}));
-  EXPECT_EQ(Count("TranslateMessage"), 3);
+  EXPECT_EQ(CountCalls("TranslateMessage"), 3);
   for (const std::string& peek : CallsNamed({"PeekMessageA"})) {
     EXPECT_EQ(peek.rfind("PeekMessageA(NULL, 0, 0, PM_REMOVE) -> ", 0), 0u) << peek;
   }
-  EXPECT_EQ(Count("UnregisterClassA"), 1);
+  EXPECT_EQ(CountCalls("UnregisterClassA"), 1);
   ExpectAllReleased();
 }
 
@@ -68,8 +61,8 @@ TEST_F(MainLoopTest, EscapeEndsAfterItsPassWhichPresentsNothingButStillSwitchesO
     EXPECT_EQ(scriptedIdlePasses, 3);
     EXPECT_EQ(presentedFrameCount, 2);
     EXPECT_EQ(static_cast<int>(scriptedWindows.size()), ending.windowsOpened);
-    EXPECT_EQ(Count("DestroyWindow"), ending.windowsOpened);
-    EXPECT_EQ(Count("UnregisterClassA"), ending.windowsOpened);
+    EXPECT_EQ(CountCalls("DestroyWindow"), ending.windowsOpened);
+    EXPECT_EQ(CountCalls("UnregisterClassA"), ending.windowsOpened);
     EXPECT_EQ(KeyDownTable[VK_F1], 0);
     ExpectAllReleased();
   }
@@ -92,7 +85,7 @@ TEST_F(MainLoopTest, MinimisedWindowIsNotDrawnButStillPresentsAndActsOnEscape) {
   PostAfterIdlePasses(4, {KeyDownMessage(VK_ESCAPE)});
   EXPECT_EQ(RunWinMain(), 0);
   EXPECT_EQ(presentedFrameCount, 4);
-  EXPECT_EQ(Count("DestroyWindow"), 1);
+  EXPECT_EQ(CountCalls("DestroyWindow"), 1);
 }
 
 TEST_F(MainLoopTest, F1WhileMinimisedSwitchesAndTheNewWindowIsDrawnAgain) {
@@ -116,7 +109,7 @@ TEST_F(MainLoopTest, F1SwitchRenewsTheWindowAndTimersAndKeepsKeysAnglesAndCounts
   windowRate = kEarlierWindowRate;
   messageBoxAnswers = {IDNO};
   float angleBeforeSwitch = 0.0f;
-  PostAfterIdlePasses(0, {KeyDownMessage(kKeyH)});
+  PostAfterIdlePasses(0, {KeyDownMessage(kHelpKey)});
   RunAfterIdlePasses(2, [&] {
     angleBeforeSwitch = spinAngles.x;
     scriptedClock.counter = kCounterAtSwitch;
@@ -127,7 +120,7 @@ TEST_F(MainLoopTest, F1SwitchRenewsTheWindowAndTimersAndKeepsKeysAnglesAndCounts
     EXPECT_EQ(windowHandles.window, scriptedWindows.back().handle);
     EXPECT_EQ(scriptedWindows.size(), 2u);
     EXPECT_FALSE(scriptedWindows[0].alive);
-    EXPECT_EQ(KeyDownTable[kKeyH], 1);
+    EXPECT_EQ(KeyDownTable[kHelpKey], 1);
     EXPECT_EQ(KeyDownTable[VK_F1], 0);
     // Both timers started again at the switch; the clock has stood still since.
     EXPECT_EQ(windowTimer.startCount, kCounterAtSwitch);
@@ -154,7 +147,7 @@ TEST_F(MainLoopTest, F1SwitchRenewsTheWindowAndTimersAndKeepsKeysAnglesAndCounts
             (std::vector<std::string>{"hwnd1 <- WM_DESTROY", "hwnd2 <- WM_DESTROY",
                                       "PostQuitMessage(0)"}));
   EXPECT_EQ(scriptedIdlePasses, 6);
-  EXPECT_EQ(KeyDownTable[kKeyH], 1);
+  EXPECT_EQ(KeyDownTable[kHelpKey], 1);
   ExpectAllReleased();
 }
 
@@ -194,7 +187,8 @@ TEST_F(MainLoopTest, FailedReopeningEndsWithOneAndNoFurtherTeardown) {
     ASSERT_GE(calls.size(), failure.lastCalls.size());
     EXPECT_EQ(std::vector<std::string>(calls.end() - failure.lastCalls.size(), calls.end()),
               failure.lastCalls);
-    EXPECT_EQ(Count("DestroyWindow"), 1 + (failure.function == std::string("wglCreateContext")));
+    EXPECT_EQ(CountCalls("DestroyWindow"),
+              1 + (failure.function == std::string("wglCreateContext")));
     EXPECT_EQ(scriptedIdlePasses, 2);
     EXPECT_EQ(windowHandles.window, nullptr);
     EXPECT_EQ(windowHandles.deviceContext, nullptr);
@@ -214,78 +208,36 @@ TEST_F(MainLoopTest, LoopThatNeverEndsFailsTheTestInsteadOfHanging) {
   ExpectAllReleased();
 }
 
-struct KeyMessage {
-  const char* name;
-  UINT message;
-  WPARAM key;
-  uint8_t before;    // the entry of `key` (when it has one) before the message
-  int changedEntry;  // -1: no entry changes
-  uint8_t after;
-  bool passedOn;  // given to DefWindowProcA
-};
+bool IsWhite(const Rgb& pixel) { return pixel.r == 255 && pixel.g == 255 && pixel.b == 255; }
+bool IsBlack(const Rgb& pixel) { return pixel.r == 0 && pixel.g == 0 && pixel.b == 0; }
 
-TEST_F(WindowProcedureTest, KeyMessagesWriteOnlyTheirOwnEntry) {
-  const LRESULT kDefaultResult = 1234;
-  const KeyMessage cases[] = {
-      {"key down", WM_KEYDOWN, kKeyH, 0, kKeyH, 1, false},
-      {"repeated key down", WM_KEYDOWN, kKeyH, 1, kKeyH, 1, false},
-      {"key up", WM_KEYUP, kKeyH, 1, kKeyH, 0, false},
-      {"last code", WM_KEYDOWN, 0xFF, 0, 0xFF, 1, false},
-      {"code 256 + Escape dropped", WM_KEYDOWN, 0x100 + VK_ESCAPE, 0, -1, 0, false},
-      {"largest code dropped", WM_KEYUP, ~WPARAM{0}, 0, -1, 0, false},
-      {"Alt key down not recorded", WM_SYSKEYDOWN, kKeyF10, 0, -1, 0, true},
-      {"Alt key up not recorded", WM_SYSKEYUP, VK_MENU, 1, -1, 0, true},
-  };
-  for (const KeyMessage& row : cases) {
-    SCOPED_TRACE(row.name);
-    SetUp();
-    if (row.key < sizeof(KeyDownTable)) KeyDownTable[row.key] = row.before;
-    uint8_t expected[sizeof(KeyDownTable)];
-    memcpy(expected, KeyDownTable, sizeof(expected));
-    if (row.changedEntry >= 0) expected[row.changedEntry] = row.after;
-    ScriptResult("DefWindowProcA", kDefaultResult);
-
-    EXPECT_EQ(RenderWindowProc(kSomeWindow, row.message, row.key, 1),
-              row.passedOn ? kDefaultResult : 0);
-    EXPECT_EQ(std::vector<uint8_t>(KeyDownTable, KeyDownTable + sizeof(KeyDownTable)),
-              std::vector<uint8_t>(expected, expected + sizeof(expected)));
-    EXPECT_EQ(Count("DefWindowProcA"), row.passedOn ? 1 : 0);
+// Pixels of the last presented frame in rows [top, bottom) counted from the top and columns
+// [left, right) that `test` accepts.
+template <typename Test>
+int CountPixels(int left, int top, int right, int bottom, Test test) {
+  int count = 0;
+  for (int row = top; row < bottom; ++row) {
+    for (int x = left; x < right; ++x) {
+      if (test(PresentedPixel(x, presentedFrame.height - 1 - row))) ++count;
+    }
   }
+  return count;
 }
 
-struct Activation {
-  const char* name;
-  WPARAM wParam;
-  uint8_t before;
-  uint8_t after;
-};
+TEST_F(MainLoopTest, PresentedFrameShowsTheCubeInTheMiddleAndTheReadoutsOnTop) {
+  messageBoxAnswers = {IDNO};
+  PostAfterIdlePasses(3, {CloseMessage()});
+  EXPECT_EQ(RunWinMain(), 0);
+  ASSERT_EQ(presentedFrameCount, 3);
+  ASSERT_EQ(presentedFrame.width, 800);
+  ASSERT_EQ(presentedFrame.height, 600);
 
-TEST_F(WindowProcedureTest, ActivationKeepsDrawingUnlessMinimised) {
-  const WPARAM kMinimised = WPARAM{1} << 16;
-  const Activation cases[] = {
-      {"activated", WA_ACTIVE, 0, 1},
-      {"lost the focus", WA_INACTIVE, 1, 1},
-      {"minimised", kMinimised | WA_INACTIVE, 1, 0},
-      {"activated while minimised", kMinimised | WA_ACTIVE, 1, 0},
-  };
-  for (const Activation& row : cases) {
-    SCOPED_TRACE(row.name);
-    SetUp();
-    windowActive = row.before;
-    EXPECT_EQ(RenderWindowProc(kSomeWindow, WM_ACTIVATE, row.wParam, 0), 0);
-    EXPECT_EQ(windowActive, row.after);
-    EXPECT_EQ(Count("DefWindowProcA"), 0);
-  }
-}
-
-TEST_F(WindowProcedureTest, CloseRequestQuitsWithoutDestroyingAndOtherMessagesArePassedOn) {
-  EXPECT_EQ(RenderWindowProc(kSomeWindow, WM_CLOSE, 0, 0), 0);
-  ScriptResult("DefWindowProcA", 77);
-  EXPECT_EQ(RenderWindowProc(kSomeWindow, WM_DESTROY, 0, 0), 77);
-  EXPECT_EQ(RenderWindowProc(kSomeWindow, 0x0400u, 5, 6), 0);
-  EXPECT_EQ(scriptedCalls,
-            (std::vector<std::string>{"PostQuitMessage(0)", "DefWindowProcA(hwnd1, WM_DESTROY)",
-                                      "DefWindowProcA(hwnd1, 0x0400)"}));
+  // The two readouts take the first two text rows, 16 pixels each, from the left edge.
+  EXPECT_GT(CountPixels(0, 0, 400, 32, IsWhite), 100);
+  // The cube covers the middle with the sheet's texels, not only the black clear colour.
+  EXPECT_GT(CountPixels(350, 250, 450, 350, [](const Rgb& p) { return !IsBlack(p); }), 100);
+  // Below the cube there is nothing but the clear colour.
+  EXPECT_EQ(CountPixels(0, 560, 800, 600, [](const Rgb& p) { return !IsBlack(p); }), 0);
 }
 
 }  // namespace

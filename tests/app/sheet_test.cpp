@@ -1,6 +1,6 @@
-// The shell with the real renderer and font loader: a missing font sheet ends the start with
-// both messages after the teardown, a presented frame shows the cube and the readouts, and a
-// size message reaches the view.
+// The font sheet through the real WinMain, with the real renderer and font loader: a missing
+// sheet ends the start with both messages around the teardown, and the sheet is read again at
+// every opening, so a replaced one takes effect at F1 and a deleted one fails the reopening.
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -8,9 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/main_loop.h"
-#include "app/render_window.h"
-#include "app/window_proc.h"
 #include "render/font_texture.h"
 #include "tests/app/shell_fixture.h"
 #include "tests/support/glyph_sheet.h"
@@ -24,7 +21,7 @@ const std::string kInitialisationBox = SetupErrorBox(
     "Chyba pri inicializ\xE1"
     "cii.");
 
-using ShellFrameTest = ShellTest;
+using ShellSheetTest = ShellTest;
 
 struct MissingSheetCase {
   const char* name;
@@ -33,7 +30,7 @@ struct MissingSheetCase {
   std::vector<std::string> fromFontBox;  // window calls and boxes from the sheet's own box on
 };
 
-TEST_F(ShellFrameTest, MissingFontSheetShowsBothBoxesAroundTheTeardownAndEndsWithOne) {
+TEST_F(ShellSheetTest, MissingFontSheetShowsBothBoxesAroundTheTeardownAndEndsWithOne) {
   const MissingSheetCase cases[] = {
       {"windowed", IDNO, false,
        Joined({{kFontSheetBox}, WindowedClosing(1), {kInitialisationBox}})},
@@ -64,38 +61,6 @@ TEST_F(ShellFrameTest, MissingFontSheetShowsBothBoxesAroundTheTeardownAndEndsWit
   }
 }
 
-bool IsWhite(const Rgb& pixel) { return pixel.r == 255 && pixel.g == 255 && pixel.b == 255; }
-bool IsBlack(const Rgb& pixel) { return pixel.r == 0 && pixel.g == 0 && pixel.b == 0; }
-
-// Pixels of the last presented frame in rows [top, bottom) counted from the top and columns
-// [left, right) that `test` accepts.
-template <typename Test>
-int CountPixels(int left, int top, int right, int bottom, Test test) {
-  int count = 0;
-  for (int row = top; row < bottom; ++row) {
-    for (int x = left; x < right; ++x) {
-      if (test(PresentedPixel(x, presentedFrame.height - 1 - row))) ++count;
-    }
-  }
-  return count;
-}
-
-TEST_F(ShellFrameTest, PresentedFrameShowsTheCubeInTheMiddleAndTheReadoutsOnTop) {
-  messageBoxAnswers = {IDNO};
-  PostAfterIdlePasses(3, {CloseMessage()});
-  EXPECT_EQ(RunWinMain(), 0);
-  ASSERT_EQ(presentedFrameCount, 3);
-  ASSERT_EQ(presentedFrame.width, 800);
-  ASSERT_EQ(presentedFrame.height, 600);
-
-  // The two readouts take the first two text rows, 16 pixels each, from the left edge.
-  EXPECT_GT(CountPixels(0, 0, 400, 32, IsWhite), 100);
-  // The cube covers the middle with the sheet's texels, not only the black clear colour.
-  EXPECT_GT(CountPixels(350, 250, 450, 350, [](const Rgb& p) { return !IsBlack(p); }), 100);
-  // Below the cube there is nothing but the clear colour.
-  EXPECT_EQ(CountPixels(0, 560, 800, 600, [](const Rgb& p) { return !IsBlack(p); }), 0);
-}
-
 GLint FontTextureWidth() {
   GLint width = 0;
   glBindTexture(GL_TEXTURE_2D, fontTexture);
@@ -103,7 +68,7 @@ GLint FontTextureWidth() {
   return width;
 }
 
-TEST_F(ShellFrameTest, SheetIsReadAgainAtEveryOpeningAndAReplacedOneTakesEffectAtF1) {
+TEST_F(ShellSheetTest, SheetIsReadAgainAtEveryOpeningAndAReplacedOneTakesEffectAtF1) {
   ScratchFolder folder;
   ASSERT_TRUE(folder.ok() && WriteFontSheetFile(32));
   messageBoxAnswers = {IDNO};
@@ -120,7 +85,7 @@ TEST_F(ShellFrameTest, SheetIsReadAgainAtEveryOpeningAndAReplacedOneTakesEffectA
   ExpectAllReleased();
 }
 
-TEST_F(ShellFrameTest, SheetDeletedWhileRunningFailsTheNextOpeningWithBothBoxesAndOne) {
+TEST_F(ShellSheetTest, SheetDeletedWhileRunningFailsTheNextOpeningWithBothBoxesAndOne) {
   ScratchFolder folder;
   ASSERT_TRUE(folder.ok() && WriteFontSheetFile(32));
   messageBoxAnswers = {IDNO};
@@ -135,20 +100,6 @@ TEST_F(ShellFrameTest, SheetDeletedWhileRunningFailsTheNextOpeningWithBothBoxesA
   EXPECT_EQ(std::vector<std::string>(calls.end() - tail.size(), calls.end()), tail);
   EXPECT_EQ(scriptedIdlePasses, 2);
   ExpectAllReleased();
-}
-
-TEST_F(ShellFrameTest, SizeMessageSetsTheViewFromTheLowAndHighWords) {
-  windowHandles.instance = kTestInstance;
-  ASSERT_TRUE(OpenRenderWindow("Velmora", 800, 600, 16, false));
-  // Bits above the low 32 of lParam are not part of the size.
-  const LPARAM sizeWithHighBits =
-      static_cast<LPARAM>((uint64_t{0x5A5A} << 32) | (uint64_t{480} << 16) | 640);
-  EXPECT_EQ(RenderWindowProc(windowHandles.window, WM_SIZE, 0, sizeWithHighBits), 0);
-  GLint viewport[4] = {};
-  glGetIntegerv(GL_VIEWPORT, viewport);
-  EXPECT_EQ(viewport[2], 640);
-  EXPECT_EQ(viewport[3], 480);
-  CloseRenderWindow();
 }
 
 }  // namespace

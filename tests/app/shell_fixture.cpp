@@ -102,6 +102,10 @@ std::vector<std::string> Joined(const std::vector<std::vector<std::string>>& par
   return all;
 }
 
+int CountCalls(const std::string& function) {
+  return static_cast<int>(CallsNamed({function}).size());
+}
+
 void ShellTest::SetUp() {
   ResetScriptedWin32();
   ResetScriptedClock();

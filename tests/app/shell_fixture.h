@@ -28,6 +28,9 @@ std::vector<std::string> WindowedClosing(int n);
 std::vector<std::string> FullscreenClosing(int n);
 std::vector<std::string> Joined(const std::vector<std::vector<std::string>>& parts);
 
+// How many calls of `function` the log holds.
+int CountCalls(const std::string& function);
+
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override;
