@@ -3,68 +3,36 @@
 // that could block, also where the path was checked before it became one. An alarm turns a
 // regression that blocks into a failure.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <stdio.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "render/dib_file.h"
 #include "render/font_texture.h"
+#include "tests/support/odd_files.h"
 #include "tests/support/scripted_win32.h"
 
 namespace {
-
-const unsigned kAlarmSeconds = 10;
-
-void FailBlocked(int) {
-  const char text[] = "dib_reader_test: blocked on a path that is not a regular file\n";
-  const ssize_t written = write(STDERR_FILENO, text, sizeof text - 1);
-  (void)written;
-  _exit(1);
-}
 
 class NotRegularFileTest : public testing::Test {
  protected:
   void SetUp() override {
     ResetScriptedWin32();
     scriptedFocusWindow = kFocusWindow;
-    char pattern[] = "/tmp/velmora-reader-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(pattern));
-    folder_ = pattern;
-    ASSERT_EQ(0, mkfifo(Fifo().c_str(), 0600));
-    ASSERT_EQ(0, mkdir(Folder().c_str(), 0700));
-    socket_ = socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_LE(0, socket_);
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(Socket().size(), sizeof address.sun_path);
-    Socket().copy(address.sun_path, Socket().size());
-    ASSERT_EQ(0, bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address));
-    signal(SIGALRM, FailBlocked);
-    alarm(kAlarmSeconds);
+    ASSERT_TRUE(MakeOddFiles("", &files_));  // the regular file empty
   }
 
-  void TearDown() override {
-    alarm(0);
-    if (socket_ >= 0) close(socket_);
-    for (const std::string& path : {Fifo(), Socket(), Regular()}) remove(path.c_str());
-    rmdir(Folder().c_str());
-    rmdir(folder_.c_str());
-  }
+  void TearDown() override { RemoveOddFiles(&files_); }
 
-  std::string Fifo() const { return folder_ + "/fifo.bmp"; }
-  std::string Socket() const { return folder_ + "/socket.bmp"; }
-  std::string Folder() const { return folder_ + "/folder.bmp"; }
-  std::string Regular() const { return folder_ + "/empty.bmp"; }
+  std::string Fifo() const { return OddPath(files_, kOddFifoName); }
+  std::string Socket() const { return OddPath(files_, kOddSocketName); }
+  std::string Folder() const { return OddPath(files_, kOddFolderName); }
+  std::string Regular() const { return OddPath(files_, kOddRegularName); }
 
   std::vector<std::string> Paths() const { return {Fifo(), Socket(), Folder(), "/dev/null"}; }
 
-  std::string folder_;
-  int socket_ = -1;
+  OddFiles files_;
 };
 
 TEST_F(NotRegularFileTest, DecodeDibFileCannotReadIt) {
@@ -88,9 +56,6 @@ TEST_F(NotRegularFileTest, ReadImageFileShowsNothingForIt) {
 // What a platform's attributes say decides, before any open: a folder or a device as Windows
 // reports it is refused even where the file system holds a readable file.
 TEST_F(NotRegularFileTest, ThePlatformsAttributesDecide) {
-  FILE* file = fopen(Regular().c_str(), "wb");
-  ASSERT_NE(nullptr, file);
-  fclose(file);
   for (long attributes : {FILE_ATTRIBUTE_DIRECTORY, FILE_ATTRIBUTE_DEVICE}) {
     SCOPED_TRACE(attributes);
     ScriptResult("GetFileAttributesA", attributes, 1);
