@@ -47,6 +47,7 @@ function(velmora_read_changelog var)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VELMORA_CHANGELOG})
   velmora_changelog_hide("${text}" text)
   string(REPLACE "\n" ";" lines "${text}")
+  list(APPEND lines "")  # ends the last block, whether or not the file ends with a newline
   set(records "")
   set(kind "")  # of the block being gathered: I, P or none
   set(block "")
@@ -87,10 +88,6 @@ function(velmora_read_changelog var)
       string(APPEND block " ${line}")
     endif()
   endforeach()
-  if(NOT kind STREQUAL "")
-    string(REGEX REPLACE " +" " " block "${block}")
-    list(APPEND records "${kind}${block}")
-  endif()
   set(${var} "${records}" PARENT_SCOPE)
 endfunction()
 
