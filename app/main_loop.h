@@ -3,6 +3,8 @@
 // WinMain's and the Linux start-up's, for the program, its usage text and its signal handling.
 #pragma once
 
+// The one table of exit codes. `velmora --help` prints them from here; the man page's EXIT
+// STATUS (cmake/packaging/velmora.6.in) lists the same, as a package test checks.
 const int kExitSuccess = 0;  // closed by the user: Escape, the close button, Alt+F4
 // Mended: a start or an F1 reopening that failed ended with 0, a failure reported as success.
 const int kExitFailure = 1;  // the window not opened, a question not asked, a text not written

@@ -7,9 +7,9 @@
 
 #include "app/messages.h"
 #include "app/window_proc.h"
+#include "render/frame.h"
 #include "render/glyphs.h"
 #include "render/view.h"
-#include "timing/interval_timer.h"
 
 namespace {
 
@@ -185,10 +185,7 @@ bool OpenRenderWindow(const char* title, int width, int height, int colorBits, b
   SetFocus(windowHandles.window);
   ResizeViewToWindow(width, height);
 
-  if (!InitRenderState()) return FailOpening(kRendererNotInitialised);
-  BuildGlyphLists();
-  TimerStart(frameTimer);
-  TimerStart(windowTimer);
+  if (!BeginFrames()) return FailOpening(kRendererNotInitialised);
   return true;
 }
 

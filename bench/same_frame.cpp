@@ -10,7 +10,6 @@
 #include "render/glyphs.h"
 #include "render/messages.h"
 #include "render/view.h"
-#include "timing/interval_timer.h"
 
 namespace {
 
@@ -31,11 +30,7 @@ bool SheetReadable() {
 
 bool OpenSameFrame(int width, int height) {
   ResizeView(width, height);
-  if (!InitRenderState()) return false;
-  BuildGlyphLists();
-  TimerStart(frameTimer);
-  TimerStart(windowTimer);
-  return true;
+  return BeginFrames();
 }
 
 void CloseSameFrame() { DeleteGlyphLists(); }

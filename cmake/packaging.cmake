@@ -2,7 +2,8 @@
 # a zip of one folder (the program, its data, README.txt and both licences) and an installer
 # of that folder for the current user (packaging/msi.cmake); on Linux a Debian
 # package and a tarball in the Debian games layout, with a launcher that starts the program in
-# the folder that holds its data. The texts they carry are in cmake/packaging/.
+# the folder that holds its data. The texts they carry are in cmake/packaging/; the release
+# notes in CHANGELOG.md (packaging/changelog.cmake).
 
 set(VELMORA_PACKAGING_SOURCE ${CMAKE_CURRENT_LIST_DIR}/packaging)
 set(VELMORA_PACKAGING_BUILD ${CMAKE_BINARY_DIR}/packaging)
@@ -17,6 +18,10 @@ endfunction()
 set(CPACK_PACKAGE_NAME velmora)
 set(CPACK_PACKAGE_VENDOR "The Velmora developers")
 set(CPACK_PACKAGE_CONTACT "The Velmora developers <velmora@example.org>")
+# Every package is of the newest release in CHANGELOG.md; configuring stops where it is not.
+include(${VELMORA_PACKAGING_SOURCE}/changelog.cmake)
+velmora_read_changelog(VELMORA_CHANGELOG_RECORDS)
+velmora_check_releases("${VELMORA_CHANGELOG_RECORDS}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 # Lines of at most 80 characters, as Debian's package descriptions want them.
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
@@ -97,10 +102,12 @@ else()
   set(VELMORA_APPSTREAM_ID org.example.velmora)
   file(RELATIVE_PATH VELMORA_LAUNCHER_TO_PREFIX /prefix/${VELMORA_LAUNCHER_DIR} /prefix)
   string(TIMESTAMP VELMORA_MAN_DATE "%Y-%m-%d" UTC)  # of SOURCE_DATE_EPOCH
+  velmora_appstream_releases("${VELMORA_CHANGELOG_RECORDS}" VELMORA_APPSTREAM_RELEASES)
+  velmora_debian_changelog("${VELMORA_CHANGELOG_RECORDS}" "${CPACK_PACKAGE_CONTACT}"
+                           ${VELMORA_PACKAGING_BUILD}/changelog)
   velmora_packaging_file(velmora.sh)
   velmora_packaging_file(velmora.6)
   velmora_packaging_file(velmora.metainfo.xml)
-  velmora_packaging_file(changelog)
   velmora_gzip(velmora.6)
   velmora_gzip(changelog)
   velmora_debian_licence(${PROJECT_SOURCE_DIR}/LICENSE VELMORA_EXPAT_TEXT)

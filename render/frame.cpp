@@ -1,6 +1,7 @@
-// DrawFrame: the cube textured with the whole font sheet, turned by the spin angles, the two
-// readouts measured and printed, the help panel while H is held, then the frame counted and
-// the angles stepped. The readouts' texts and places are named in frame.h, the panel's here.
+// BeginFrames, a fresh context made ready, and DrawFrame: the cube textured with the whole font
+// sheet, turned by the spin angles, the two readouts measured and printed, the help panel while
+// H is held, then the frame counted and the angles stepped. The readouts' texts and places are
+// named in frame.h, the panel's here.
 #include "render/frame.h"
 
 #include <math.h>
@@ -8,7 +9,9 @@
 #include "platform/win32.h"
 #include "render/font_texture.h"
 #include "render/glyphs.h"
+#include "render/view.h"
 #include "timing/frame_rate.h"
+#include "timing/interval_timer.h"
 #include "timing/number_text.h"
 
 SpinAngles spinAngles;
@@ -18,6 +21,14 @@ char rateText[20];
 void ResetFrameState() {
   spinAngles = SpinAngles{};
   rateText[0] = '\0';
+}
+
+bool BeginFrames() {
+  if (!InitRenderState()) return false;
+  BuildGlyphLists();
+  TimerStart(frameTimer);
+  TimerStart(windowTimer);
+  return true;
 }
 
 namespace {

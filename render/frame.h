@@ -1,5 +1,6 @@
 // Drawing one frame: the spinning textured cube, the two frame-rate readouts and, while H is
-// held, the help panel. Called by the main loop on every idle pass while the window is active.
+// held, the help panel. Called by the main loop on every idle pass while the window is active,
+// after BeginFrames made the window's context ready.
 #pragma once
 
 #include <stdint.h>
@@ -27,6 +28,12 @@ extern char rateText[20];      // the last formatted rate; serves both readouts
 
 // Both back to their start values: the angles 0, the text empty.
 void ResetFrameState();
+
+// Makes the current context ready for the first frame, as every opening of the render window
+// (and the benchmark frame) does after ResizeView: the render state and font sheet
+// (InitRenderState), the glyph lists, then both timers started. False when the render state
+// could not be set up; the lists are then not built.
+bool BeginFrames();
 
 // Draws the frame and measures the rates (timing/frame_rate). keyDownTable is the window
 // procedure's keyboard state, one flag per virtual-key code; H down shows the help panel.

@@ -3,14 +3,18 @@ scripts/release.sh), as users get them: each zip holds exactly its folder's file
 of its architecture, carries the version, the manifest (DPI aware, Common Controls 6,
 asInvoker, no Windows 8+ supportedOS) and the icon sizes, and imports only system DLLs; the
 Debian package passes lintian and holds the games layout, its desktop entry, AppStream entry
-and man page are valid, and its program answers its options with no display; the tarball
-unpacks into one folder holding the same tree, as `cmake --install` gives it."""
+and man page are valid, its changelog and AppStream entry carry every release of CHANGELOG.md,
+and its program answers its options with no display; the tarball unpacks into one folder
+holding the same tree, as `cmake --install` gives it."""
 
+import datetime
 import difflib
+import email.utils
 import gzip
 import hashlib
 import os
 import re
+import xml.etree.ElementTree as ElementTree
 
 import pytest
 
@@ -63,6 +67,7 @@ DEB_FILES = sorted(
 METAINFO = "usr/share/metainfo/org.example.velmora.metainfo.xml"
 DESKTOP = "usr/share/applications/velmora.desktop"
 MAN_PAGE = "usr/share/man/man6/velmora.6.gz"
+DEBIAN_CHANGELOG = "usr/share/doc/velmora/changelog.gz"
 
 
 def tool(argv, seconds=kToolWait, check=True, cwd=None, stdin=None):
@@ -327,8 +332,8 @@ def test_desktop_entry_in_games_as_the_package(release):
 
 
 def test_appstream_entry_valid(release):
-    done = tool(["appstreamcli", "validate", "--no-net", release.deb_tree() / METAINFO],
-                check=False)
+    done = tool(["appstreamcli", "validate", "--pedantic", "--no-net",
+                 release.deb_tree() / METAINFO], check=False)
     assert done.returncode == 0, done.stdout + done.stderr
 
 
@@ -353,6 +358,180 @@ def test_man_page_exit_status_1_after_a_failure_to_start(release):
     text = man_page(release)
     part = re.search(r'^\.SH "*EXIT STATUS.*?^\.SH ENV', text, re.M | re.S)
     assert part and "\n.B 1\nit could not start" in part.group(0), text[:400]
+
+
+# --- the release notes: CHANGELOG.md in the Debian changelog and the AppStream entry ---------
+
+def read_changelog():
+    """CHANGELOG.md's releases, newest first, as (version, date, notes): notes a list of
+    (heading, text), heading the line a list stands under ("On Linux:") or "" for an item or
+    paragraph under none, text on one line with single spaces."""
+    with open(os.path.join(machine.ROOT, "CHANGELOG.md"), encoding="utf-8") as f:
+        lines = f.read().splitlines()
+    releases = []
+    blocks = []  # of the release being read: [kind, text], kind "item" or "para"
+    for line in lines + ["## end"]:
+        heading = re.match(r"## (\S+) \((\d{4}-\d\d-\d\d)\)$|## end$", line)
+        if heading and releases:
+            releases[-1][2].extend(notes_of(blocks))
+            blocks = []
+        if heading:
+            releases.append((heading.group(1), heading.group(2), []))
+        elif line.startswith("- "):
+            blocks.append(["item", line[2:]])
+        elif not line.strip():
+            blocks.append(["gap", ""])
+        elif blocks and blocks[-1][0] != "gap":
+            blocks[-1][1] += " " + line.strip()
+        elif releases:
+            blocks.append(["para", line.strip()])
+    return releases[:-1]
+
+
+def notes_of(blocks):
+    """(heading, text) of each item and paragraph: a paragraph right above an item heads the
+    items from there to the next paragraph or the release's end."""
+    notes, heading = [], ""
+    for i, (kind, text) in enumerate(blocks):
+        text = " ".join(text.split())
+        after = blocks[i + 1][0] if i + 1 < len(blocks) else "gap"
+        if kind == "para" and after == "item":
+            heading = text
+        elif kind == "para":
+            notes.append(("", text))
+            heading = ""
+        elif kind == "item":
+            notes.append((heading, text))
+    return notes
+
+
+CHANGELOG_RELEASES = read_changelog()
+RELEASE_IDS = [release[0] for release in CHANGELOG_RELEASES]
+WEEKDAYS = ("Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun")
+kChangelogColumns = 80  # a Debian changelog's lines stay under
+
+
+def plain(notes):
+    """NOTES with Markdown's code marks dropped, as the Debian changelog's plain text has them."""
+    return [(heading.replace("`", ""), text.replace("`", "")) for heading, text in notes]
+
+
+@pytest.fixture(scope="module")
+def debian_changelog(release, tmp_path_factory):
+    """The .deb's changelog: its text, and dpkg-parsechangelog's fields of each entry, newest
+    first (Changes without the entry's first line)."""
+    path = tmp_path_factory.mktemp("changelog") / "changelog"
+    with gzip.open(release.deb_tree() / DEBIAN_CHANGELOG, "rb") as f:
+        path.write_bytes(f.read())
+    done = tool(["dpkg-parsechangelog", "-l", path, "--format", "rfc822", "--all"])
+    assert done.stderr == "", done.stderr
+    entries = [entry_fields(stanza) for stanza in done.stdout.strip().split("\n\n")]
+    return path.read_text(encoding="utf-8"), entries
+
+
+def entry_fields(stanza):
+    fields, name = {}, None
+    for line in stanza.splitlines():
+        if line.startswith(" "):
+            fields[name] += "\n" + ("" if line == " ." else line[1:])
+        else:
+            name, value = line.split(":", 1)
+            fields[name] = value.strip()
+    return fields
+
+
+def debian_notes(changes):
+    """(heading, text) of each item of an entry's Changes: a "  * " item with "    - " items
+    under it heads them; further lines of an item are indented deeper."""
+    items = []  # [indent, text]
+    for line in changes.strip().splitlines()[1:]:
+        bullet = re.match(r"( +)[*-] (.*)", line)
+        if bullet and len(bullet.group(1)) in (2, 4):
+            items.append([len(bullet.group(1)), bullet.group(2)])
+        elif line.strip():
+            items[-1][1] += " " + line.strip()
+    notes, heading = [], ""
+    for i, (indent, text) in enumerate(items):
+        heads = indent == 2 and i + 1 < len(items) and items[i + 1][0] == 4
+        if indent == 4:
+            notes.append((heading, text))
+        elif heads:
+            heading = text
+        else:
+            notes.append(("", text))
+    return notes
+
+
+@pytest.mark.parametrize("index", range(len(CHANGELOG_RELEASES)), ids=RELEASE_IDS)
+def test_debian_changelog_entry_is_the_release(debian_changelog, index):
+    _, date, notes = CHANGELOG_RELEASES[index]
+    entries = debian_changelog[1]
+    assert [entry["Version"] for entry in entries] == RELEASE_IDS
+    entry = entries[index]
+    day = datetime.date.fromisoformat(date)
+    assert email.utils.parsedate_to_datetime(entry["Date"]).date() == day, entry["Date"]
+    assert entry["Date"].split(",")[0] == WEEKDAYS[day.weekday()], entry["Date"]
+    assert debian_notes(entry["Changes"]) == plain(notes)
+
+
+def test_debian_changelog_items_wrapped_under_80_columns(debian_changelog):
+    """Every line but the entries' trailers, whose form Debian fixes."""
+    text = debian_changelog[0]
+    assert [line for line in text.splitlines() if len(line) >= kChangelogColumns
+            and not line.startswith(" -- ")] == []
+
+
+def appstream_releases(release):
+    root = ElementTree.parse(release.deb_tree() / METAINFO).getroot()
+    return root.findall("releases/release")
+
+
+def inline(element):
+    """An element's text on one line, its <code> spans between backticks as in Markdown."""
+    parts = [element.text or ""]
+    for child in element:
+        inner = "".join(child.itertext())
+        parts += [f"`{inner}`" if child.tag == "code" else inner, child.tail or ""]
+    return " ".join("".join(parts).split())
+
+
+def appstream_notes(description):
+    """(heading, text) of each paragraph and list item: a <p> right before a <ul> heads it."""
+    notes = []
+    children = list(description)
+    for i, child in enumerate(children):
+        heads = child.tag == "p" and i + 1 < len(children) and children[i + 1].tag == "ul"
+        if child.tag == "p" and not heads:
+            notes.append(("", inline(child)))
+        elif child.tag == "ul":
+            heading = inline(children[i - 1]) if i and children[i - 1].tag == "p" else ""
+            notes += [(heading, inline(item)) for item in child.findall("li")]
+    return notes
+
+
+@pytest.mark.parametrize("index", range(len(CHANGELOG_RELEASES)), ids=RELEASE_IDS)
+def test_appstream_release_is_the_release(release, index):
+    _, date, notes = CHANGELOG_RELEASES[index]
+    releases = appstream_releases(release)
+    assert [element.get("version") for element in releases] == RELEASE_IDS
+    element = releases[index]
+    assert element.get("date") == date
+    assert appstream_notes(element.find("description")) == notes
+
+
+# --- the exit statuses: the man page and --help, both of app/main_loop.h's codes -----------
+
+def statuses_in(text):
+    """The exit statuses a text names: numbers, and "128 + N" as one."""
+    return sorted(set(re.findall(r"\b\d+(?: \+ N)?\b", text)))
+
+
+def test_man_page_and_help_name_the_same_exit_statuses(release, program, tmp_path):
+    page = re.search(r"^\.SH \"?EXIT STATUS.*?^\.SH", man_page(release), re.M | re.S).group(0)
+    in_page = statuses_in("\n".join(re.findall(r"^\.TP\n\.B (.*)$", page, re.M)))
+    usage = answer(program, "--help", tmp_path).stdout
+    in_help = statuses_in(re.search(r"^Exit status:.*?(?:\n\n|\Z)", usage, re.M | re.S).group(0))
+    assert in_help and in_page == in_help
 
 
 # --- the options, answered with no display -----------------------------------------------------
