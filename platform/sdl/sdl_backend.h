@@ -9,14 +9,14 @@
 
 #include "platform/win32.h"
 
-// --- sdl_main.cpp ------------------------------------------------------------------------------
+// --- startup_main.cpp ----------------------------------------------------------------------------
 
 // The program module; main() passes its address to WinMain.
 struct HINSTANCE__ {
   char unused;
 };
 
-// --- sdl_window.cpp ----------------------------------------------------------------------------
+// --- sdl_window.cpp ------------------------------------------------------------------------------
 
 // A window's own device context (the class has CS_OWNDC): the pixel format chosen for it.
 struct HDC__ {
@@ -89,14 +89,14 @@ void ForgetFocus(HWND window);
 // Gives X's input focus to the window if SetFocus asked for it before X showed the window.
 void GivePendingFocus(HWND window);
 
-// --- sdl_window_class.cpp ----------------------------------------------------------------------
+// --- sdl_window_class.cpp ------------------------------------------------------------------------
 
 // Window-class registry: the class a window of that name and module is made from.
 int FindWindowClass(LPCSTR className, HINSTANCE instance);
 WNDPROC WindowClassProcedure(int classIndex);
 void CountClassWindow(int classIndex, int change);
 
-// --- sdl_gl.cpp --------------------------------------------------------------------------------
+// --- sdl_gl.cpp ----------------------------------------------------------------------------------
 
 struct HGLRC__ {
   SDL_GLContext context;
@@ -105,7 +105,7 @@ struct HGLRC__ {
 // Counts the changes of the GL attributes that SetPixelFormat sets for new SDL windows.
 int GlAttributesSerial();
 
-// --- sdl_display.cpp ---------------------------------------------------------------------------
+// --- sdl_display.cpp -----------------------------------------------------------------------------
 
 // The display mode ChangeDisplaySettingsA asked for, or null while the desktop mode holds.
 const SDL_DisplayMode* RequestedDisplayMode();
@@ -117,7 +117,7 @@ bool RequestedModeIsCurrent();
 void LendDisplayMode();
 bool RetakeDisplayMode();
 
-// --- sdl_mode_guardian.cpp ---------------------------------------------------------------------
+// --- x11_mode_guardian.cpp -----------------------------------------------------------------------
 
 // Started before the mode changes, the guardian puts the screen's modes back if the program
 // ends without saying it has done so itself; false when none could be started (no X, no RandR).
@@ -130,7 +130,7 @@ void KeepModeGuardian();
 // The guardian's process id, or 0 while none runs.
 int ModeGuardianProcess();
 
-// --- sdl_signals.cpp ---------------------------------------------------------------------------
+// --- posix_signals.cpp ---------------------------------------------------------------------------
 
 // End signals (SIGINT, SIGTERM, SIGHUP): installed by main(); a signal asks the program's
 // window to close (PeekMessageA), or ends the program while a message box waits for an answer.
@@ -139,14 +139,14 @@ bool EndSignalCame();
 void ForgetBoxHelper();
 [[noreturn]] void EndProgramAfterSignal(int exitCode);
 
-// --- sdl_x_errors.cpp --------------------------------------------------------------------------
+// --- x11_errors.cpp ------------------------------------------------------------------------------
 
 // Window-system faults: installed by main() once SDL's video is up. Every X error is written to
 // standard error; one that leaves the program unable to go on, or a lost X server, ends it with
 // exit code 1 at once (see sdl_x_errors.h).
 bool InstallXFaultHandlers();
 
-// --- sdl_held_keys.cpp -------------------------------------------------------------------------
+// --- x11_held_keys.cpp ---------------------------------------------------------------------------
 
 // Keys held across the destruction of the focused window: from the first window on,
 // PeekMessageA reads X's key events too, so that their real release still reaches the program.
@@ -155,7 +155,7 @@ void NoteKeyHeldAcrossDestroy(SDL_Scancode scancode);
 void NoteSdlKeyPress(SDL_Scancode scancode);
 SDL_Scancode ReleasedHeldKey(const struct SDL_SysWMmsg& message);
 
-// --- sdl_wayland.cpp ---------------------------------------------------------------------------
+// --- wl_compositor.cpp ---------------------------------------------------------------------------
 
 // SDL's hints for Wayland, set before SDL's video opens; whether SDL draws on Wayland itself;
 // whether a compositor answers; and the one line that tells the user what differs there.

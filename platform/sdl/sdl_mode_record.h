@@ -1,6 +1,6 @@
 // Linux backend: the shared record of the desktop's display mode, kept by every instance of the
 // program on the X server's root window, and the rules that decide from it when a mode is put
-// back. Plain data and decisions only; sdl_randr.cpp reads and writes it on the server.
+// back. Plain data and decisions only; x11_randr.cpp reads and writes it on the server.
 #pragma once
 
 #include <stdint.h>

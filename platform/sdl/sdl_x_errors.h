@@ -1,4 +1,4 @@
-// Linux backend: how an X error is judged and reported (sdl_x_errors.cpp), for the fault
+// Linux backend: how an X error is judged and reported (x11_errors.cpp), for the fault
 // handler and the backend's tests.
 #pragma once
 

@@ -101,7 +101,7 @@ void ArrangeGuardianFiles(posix_spawn_file_actions_t* actions, int readEnd) {
 
 // This executable again, as the guardian, in a session of its own, so that a signal to the
 // program's process group leaves it be. posix_spawn runs no fork handlers, so the box helpers'
-// set-up (sdl_signals.cpp) does not touch it.
+// set-up (posix_signals.cpp) does not touch it.
 bool SpawnGuardian(int readEnd) {
   char name[sizeof kGuardianName];
   memcpy(name, kGuardianName, sizeof name);

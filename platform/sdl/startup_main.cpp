@@ -1,4 +1,4 @@
-// Linux start-up: main() answers the command-line options (sdl_options.cpp), then opens SDL's
+// Linux start-up: main() answers the command-line options (startup_options.cpp), then opens SDL's
 // video and hands over to the program's WinMain, as the Windows start-up code does, with the
 // module's instance, the command line after the program name and SW_SHOW as the show command;
 // WinMain's result is the exit code.
@@ -24,7 +24,7 @@ bool ShowsWindows(const char* driver) {
 }
 
 // SDL: closing the last window must reach the program as WM_CLOSE only, not as a quit too;
-// the end signals are the backend's own (sdl_signals.cpp), so SDL installs none.
+// the end signals are the backend's own (posix_signals.cpp), so SDL installs none.
 // Until: always, as a Windows program knows no quit beside WM_CLOSE.
 bool OpenSdlVideo(const char* programName) {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");

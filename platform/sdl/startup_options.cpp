@@ -1,13 +1,12 @@
 // Linux start-up: the options answered. --version and --help print and end the program;
 // any other option is a usage error (exit code 2, as getopt's users end); other arguments are
 // ignored. VELMORA_VERSION comes from project(VERSION).
-#include "platform/sdl/sdl_options.h"
-
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
 
 #include "app/main_loop.h"  // the exit codes
+#include "platform/sdl/sdl_options.h"
 
 namespace {
 

@@ -1,8 +1,6 @@
 // Linux backend: the display mode over XRandR (sdl_randr.h). The shared record is a property of
 // the root window, read and written with the server grabbed, so that two instances changing it
 // at once see each other's holders.
-#include "platform/sdl/sdl_randr.h"
-
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
@@ -13,6 +11,7 @@
 #include <algorithm>
 
 #include "platform/sdl/sdl_mode_record.h"
+#include "platform/sdl/sdl_randr.h"
 
 namespace {
 

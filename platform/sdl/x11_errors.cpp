@@ -3,8 +3,6 @@
 // window or GL drawable gone, the server out of memory) ends it with exit code 1, as a lost X
 // connection does; those a managed desktop brings (focus asked for on a window not yet viewable,
 // requests on windows another client has destroyed) are passed over.
-#include "platform/sdl/sdl_x_errors.h"
-
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
@@ -12,6 +10,7 @@
 
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_x11.h"
+#include "platform/sdl/sdl_x_errors.h"
 
 namespace {
 
@@ -63,7 +62,7 @@ void WriteExtensionRequest(FILE* out, Display* display, const XErrorEvent& error
 }
 
 // SDL: SDL's own handler restores the display mode from here, calling Xlib with the display
-// lock Xlib holds, and deadlocks; the guardian restores the mode instead (sdl_mode_guardian.cpp).
+// lock Xlib holds, and deadlocks; the guardian restores the mode instead (x11_mode_guardian.cpp).
 // Returning after the program's own drawable has gone lets the GL stack go on with sizes it never
 // got, and Mesa's rasteriser crashes; so the process ends here. Until: SDL's own handler
 // no longer calls Xlib (2.26.5's does).

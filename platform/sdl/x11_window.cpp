@@ -2,12 +2,12 @@
 // makes for each window, whether a window manager runs (an EWMH manager names its check window
 // on the root window), a window's X id, whether X shows it and whether it covers the screen, and
 // a fresh ask for the fullscreen state.
-#include "platform/sdl/sdl_x11.h"
-
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <string.h>
+
+#include "platform/sdl/sdl_x11.h"
 
 // Last: Xlib's internal header defines min and max as macros.
 #include <X11/Xlibint.h>
