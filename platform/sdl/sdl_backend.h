@@ -3,6 +3,38 @@
 // backend's own tests include this header.
 #pragma once
 
+// file: owns
+//   The Win32 subset over SDL2, and its text conversions:
+//   sdl_clock          QueryPerformanceCounter and its frequency, timeGetTime
+//   sdl_display        ChangeDisplaySettingsA (the mode asked for, lent and taken back), ShowCursor
+//   sdl_files          GetFileAttributesA, OpenRegularFile
+//   sdl_gl             device contexts, the pixel format, the wgl* contexts, SwapBuffers
+//   sdl_keys           the virtual-key code of an SDL key
+//   sdl_message_box    MessageBoxW
+//   sdl_messages       the message queue: PeekMessageA and the messages it makes, DefWindowProcA
+//   sdl_window         windows: frames, showing, focus, the fullscreen popup's cover
+//   sdl_window_class   the class registry, LoadIconA, LoadCursorA
+//   utf16              UTF-16 (MessageBoxW's) and code points as UTF-8
+//   windows_1250       Windows-1250 as UTF-8, MultiByteToWideChar
+//   X below SDL:
+//   x11_window         X's calls SDL lacks: colormaps, the manager, grabs, EWMH fullscreen
+//   x11_errors         X errors judged and written; the fault handlers
+//   x11_randr          the screen's mode through XRandR, under the shared record
+//   x11_mode_record    the shared record of the desktop's mode and its rules
+//   x11_mode_guardian  the process that puts the mode back however the program ends
+//   x11_held_keys      keys held across a destroyed window, released from X's own key events
+//   The backend's own:
+//   wl_compositor      SDL on Wayland: its hints, whether a compositor answers, the user's line
+//   posix_signals      SIGINT, SIGTERM and SIGHUP as a close; a box's helper process
+//   startup_main       main(): the options, the allocator, SDL's video, WinMain
+//   startup_options    --version, --help and the usage
+//   startup_allocator  glibc's allocator set for the frame loop
+// Which header gets what: x11_platform.h what the x11_* files define (kept apart from this one:
+// Xlib's macros in it break headers included after it, GoogleTest's, so it comes after those);
+// startup.h what main() alone calls; sdl_keys.h, utf16.h and windows_1250.h each one pure
+// conversion (no SDL, X or process state), so that its tests need nothing else; this header the
+// rest.
+
 #include <SDL.h>
 
 #include <string>
@@ -117,19 +149,6 @@ bool RequestedModeIsCurrent();
 void LendDisplayMode();
 bool RetakeDisplayMode();
 
-// --- x11_mode_guardian.cpp -----------------------------------------------------------------------
-
-// Started before the mode changes, the guardian puts the screen's modes back if the program
-// ends without saying it has done so itself; false when none could be started (no X, no RandR).
-bool GuardDisplayMode();
-// Tells the guardian the program has put the mode back, and waits for it to end.
-void ReleaseModeGuardian();
-// Starts the guardian again if it has ended while the mode is set (called as messages are
-// taken; looks at most a few times a second).
-void KeepModeGuardian();
-// The guardian's process id, or 0 while none runs.
-int ModeGuardianProcess();
-
 // --- posix_signals.cpp ---------------------------------------------------------------------------
 
 // End signals (SIGINT, SIGTERM, SIGHUP): installed by main(); a signal asks the program's
@@ -138,22 +157,6 @@ bool InstallEndSignalHandlers();
 bool EndSignalCame();
 void ForgetBoxHelper();
 [[noreturn]] void EndProgramAfterSignal(int exitCode);
-
-// --- x11_errors.cpp ------------------------------------------------------------------------------
-
-// Window-system faults: installed by main() once SDL's video is up. Every X error is written to
-// standard error; one that leaves the program unable to go on, or a lost X server, ends it with
-// exit code 1 at once (see sdl_x_errors.h).
-bool InstallXFaultHandlers();
-
-// --- x11_held_keys.cpp ---------------------------------------------------------------------------
-
-// Keys held across the destruction of the focused window: from the first window on,
-// PeekMessageA reads X's key events too, so that their real release still reaches the program.
-void StartReadingXKeyEvents();
-void NoteKeyHeldAcrossDestroy(SDL_Scancode scancode);
-void NoteSdlKeyPress(SDL_Scancode scancode);
-SDL_Scancode ReleasedHeldKey(const struct SDL_SysWMmsg& message);
 
 // --- wl_compositor.cpp ---------------------------------------------------------------------------
 

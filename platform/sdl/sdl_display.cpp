@@ -1,12 +1,12 @@
 // Linux backend: display modes and the cursor. ChangeDisplaySettingsA checks the mode, notes
-// it and sets it through XRandR under the rules the program's instances share (sdl_randr.h), and
-// a popup window made while it holds is shown over the whole display in it. While the fullscreen
-// window is away (another window took the focus) the desktop has its mode back, as on Windows.
+// it and sets it through XRandR under the rules the program's instances share
+// (x11_mode_record.cpp), and a popup window made while it holds is shown over the whole display in
+// it. While the fullscreen window is away (another window took the focus) the desktop has its mode
+// back, as on Windows.
 #include <unistd.h>
 
 #include "platform/sdl/sdl_backend.h"
-#include "platform/sdl/sdl_randr.h"
-#include "platform/sdl/sdl_x11.h"
+#include "platform/sdl/x11_platform.h"
 
 namespace {
 

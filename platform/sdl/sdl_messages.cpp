@@ -5,6 +5,7 @@
 // comes once nothing else is waiting.
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/x11_platform.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/sdl/sdl_backend.h"
-#include "platform/sdl/sdl_x11.h"
 #include "platform/sdl/windows_1250.h"
+#include "platform/sdl/x11_platform.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "platform/sdl/sdl_allocator.h"
+#include "platform/sdl/startup.h"
 
 namespace {
 

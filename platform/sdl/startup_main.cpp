@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "platform/sdl/sdl_allocator.h"
 #include "platform/sdl/sdl_backend.h"
-#include "platform/sdl/sdl_options.h"
+#include "platform/sdl/startup.h"
+#include "platform/sdl/x11_platform.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string.h>
 
 #include "app/main_loop.h"  // the exit codes
-#include "platform/sdl/sdl_options.h"
+#include "platform/sdl/startup.h"
 
 namespace {
 

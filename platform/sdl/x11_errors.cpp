@@ -9,8 +9,7 @@
 #include <unistd.h>
 
 #include "platform/sdl/sdl_backend.h"
-#include "platform/sdl/sdl_x11.h"
-#include "platform/sdl/sdl_x_errors.h"
+#include "platform/sdl/x11_platform.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <bitset>
 
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/x11_platform.h"
 
 namespace {
 

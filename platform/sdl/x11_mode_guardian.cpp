@@ -3,7 +3,7 @@
 // same executable again as a guardian, which waits on a pipe: it ends at once when told the
 // program restored the mode itself, and when the pipe closes without that word (the program
 // killed, crashed, or ended by an X fault) it gives the program's hold on the mode back as the
-// program would have (sdl_randr.h). A guardian found gone is started again.
+// program would have (x11_randr.cpp). A guardian found gone is started again.
 #include <X11/Xlib.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "platform/sdl/sdl_backend.h"
-#include "platform/sdl/sdl_randr.h"
+#include "platform/sdl/x11_platform.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// Linux backend: the display mode over XRandR (sdl_randr.h). The shared record is a property of
+// Linux backend: the display mode over XRandR (x11_platform.h). The shared record is a property of
 // the root window, read and written with the server grabbed, so that two instances changing it
 // at once see each other's holders.
 #include <X11/Xatom.h>
@@ -10,8 +10,7 @@
 
 #include <algorithm>
 
-#include "platform/sdl/sdl_mode_record.h"
-#include "platform/sdl/sdl_randr.h"
+#include "platform/sdl/x11_platform.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <X11/Xlib.h>
 #include <string.h>
 
-#include "platform/sdl/sdl_x11.h"
+#include "platform/sdl/x11_platform.h"
 
 // Last: Xlib's internal header defines min and max as macros.
 #include <X11/Xlibint.h>

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/sdl/sdl_backend.h"
-#include "platform/sdl/sdl_mode_record.h"
+#include "platform/sdl/x11_platform.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "platform/sdl/x11_platform.h"
 #include "tests/sdl/backend_fixture.h"
 
 namespace {
