@@ -1,6 +1,11 @@
-// Linux start-up: what main() alone calls, before SDL's video or any thread starts: glibc's
-// allocator set for the frame loop, and the command-line options.
+// Linux start-up: what main() alone calls, before SDL's video or any thread starts: the display
+// mode guardian's entry, glibc's allocator set for the frame loop, and the command-line options.
 #pragma once
+
+// main()'s first line (x11_mode_guardian.cpp). Started as the guardian (by its name, with a pipe
+// as fd 3), this process is the guardian and never returns; otherwise the entry is noted, and
+// GuardDisplayMode starts guardians from then on: without it, it starts none.
+void RunModeGuardianIfStartedAsOne();
 
 // Sets glibc's trim threshold, top pad and mmap threshold for the frame loop (see the .cpp),
 // each unless the user set it in the environment (MALLOC_*_ or GLIBC_TUNABLES), which wins.

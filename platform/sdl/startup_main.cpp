@@ -58,6 +58,7 @@ bool OpenVideo(const char* programName) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  RunModeGuardianIfStartedAsOne();  // before anything else: the guardian is this program again
   SetUpAllocator();
   int optionsExitCode = 0;
   if (AnswerOptions(argc, argv, &optionsExitCode)) return optionsExitCode;

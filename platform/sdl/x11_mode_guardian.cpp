@@ -33,6 +33,9 @@ constexpr Uint32 kGuardianCheckMs = 200;  // how often the program looks for its
 pid_t guardian = 0;     // the running guardian, 0 while none is
 int guardianPipe = -1;  // the writing end, in the program
 bool guarding = false;  // a guardian should run: between GuardDisplayMode and the release
+// main() has run the guardian's entry: only then is this executable, started again under the
+// guardian's name, a guardian rather than the whole program (or test program) once more.
+bool entryRan = false;
 
 // --- the guardian ---------------------------------------------------------------------------
 
@@ -79,13 +82,6 @@ bool StartedAsGuardian() {
   return strcmp(program_invocation_name, kGuardianName) == 0 &&
          fstat(kGuardianFd, &pipeStatus) == 0 && S_ISFIFO(pipeStatus.st_mode);
 }
-
-// Runs before main() in every program that links the backend: started as the guardian, this
-// process is the guardian and nothing else.
-[[maybe_unused]] const bool runsAsGuardian = [] {
-  if (StartedAsGuardian()) GuardMode(kGuardianFd);
-  return false;
-}();
 
 // --- the program ----------------------------------------------------------------------------
 
@@ -157,8 +153,15 @@ bool GuardianEnded() {
 
 }  // namespace
 
+void RunModeGuardianIfStartedAsOne() {
+  if (StartedAsGuardian()) GuardMode(kGuardianFd);
+  entryRan = true;
+}
+
+// Without the entry none is started, and the mode changes unguarded, as on a server without
+// RandR; the compositor that scales the window changes no mode.
 bool GuardDisplayMode() {
-  if (SdlScalesFullscreen()) return false;  // the compositor scales the window; no mode changes
+  if (!entryRan || SdlScalesFullscreen()) return false;
   guarding = true;
   return guardian != 0 || StartGuardian();
 }

@@ -139,7 +139,9 @@ ModeRelease DecideModeRelease(const DesktopModeRecord& record, const ScreenModes
 // --- x11_mode_guardian.cpp -----------------------------------------------------------------------
 
 // Started before the mode changes, the guardian puts the screen's modes back if the program
-// ends without saying it has done so itself; false when none could be started (no X, no RandR).
+// ends without saying it has done so itself; false when none is started: main() did not run
+// its entry (RunModeGuardianIfStartedAsOne, startup.h), the compositor scales the fullscreen
+// window, or the spawn failed.
 bool GuardDisplayMode();
 // Tells the guardian the program has put the mode back, and waits for it to end.
 void ReleaseModeGuardian();
