@@ -141,8 +141,6 @@ int GlAttributesSerial();
 
 // The display mode ChangeDisplaySettingsA asked for, or null while the desktop mode holds.
 const SDL_DisplayMode* RequestedDisplayMode();
-// True when a mode is asked for and the display runs in it already.
-bool RequestedModeIsCurrent();
 // While the fullscreen window is away: gives the desktop its mode back (if it is still the
 // one set; another instance may hold it), and takes the requested one again on return. The
 // latter is true when it took the mode again, false when it was not lent or cannot be set.

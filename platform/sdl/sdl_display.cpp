@@ -99,10 +99,6 @@ int cursorDisplayCount = 0;  // Windows' display count: the cursor shows while i
 
 const SDL_DisplayMode* RequestedDisplayMode() { return modeRequested ? &requestedMode : nullptr; }
 
-bool RequestedModeIsCurrent() {
-  return modeRequested && ScreenShowsSize(OwnXConnection(), requestedMode.w, requestedMode.h);
-}
-
 void LendDisplayMode() { GiveRequestedModeBack(); }
 
 bool RetakeDisplayMode() {

@@ -119,10 +119,10 @@ Uint32 SdlFlagsOf(DWORD style) {
 // for at the old size; under load fluxbox (1.3.7) now and then handles the mode change while it
 // still frames the new window and leaves it 19 pixels down while calling it fullscreen. So the
 // window is awaited until it and its frame cover the screen; when they do not within the
-// manager's answer time, the state is asked for afresh through a framed size that differs, once
-// the manager has had that time to see the new size, a few times at most; a manager that still
-// leaves it short has the screen taken over it (TakeScreenOverManager). Until: managers lay
-// out fullscreen windows from the screen's new size (herbstluftwm 0.9.5, fvwm 2.7.0 do not).
+// manager's answer time (by when the manager has seen the new size), the state is asked for
+// afresh through a framed size that differs, once; a manager that still leaves it short has the
+// screen taken over it (TakeScreenOverManager). Until: managers lay out fullscreen windows from
+// the screen's new size (herbstluftwm 0.9.5, fvwm 2.7.0 do not).
 constexpr int kFullscreenReasks = 1;
 constexpr int kMostRelayouts = 3;         // a manager moving it off the screen again and again
 constexpr Uint32 kManagerAnswerMs = 250;  // for a manager to lay the window out

@@ -79,8 +79,6 @@ bool TakeDisplayMode(Display* display, int32_t process, int width, int height);
 // Takes the process out of the holders; the last one out puts the desktop's mode back if the
 // screen still shows the mode that was set. True when it put the mode back.
 bool GiveDisplayModeBack(Display* display, int32_t process);
-// True when the first lit CRTC shows width x height and the screen is that size.
-bool ScreenShowsSize(Display* display, int width, int height);
 // True when the server is XWayland (its outputs are named XWAYLAND0, ...), whose modes are
 // emulated for a client's fullscreen window by the compositor scaling it.
 bool ScreenIsXWayland(Display* display);

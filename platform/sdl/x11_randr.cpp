@@ -255,13 +255,6 @@ bool GiveDisplayModeBack(Display* display, int32_t process) {
   });
 }
 
-bool ScreenShowsSize(Display* display, int width, int height) {
-  if (display == nullptr) return false;
-  return WithScreen(display, [&](XRRScreenResources* resources, const ScreenModes& now) {
-    return ShowsSize(resources, now, width, height);
-  });
-}
-
 bool ScreenIsXWayland(Display* display) {
   if (display == nullptr) return false;
   XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
