@@ -1,8 +1,6 @@
-// Linux backend: display modes and the cursor. ChangeDisplaySettingsA checks the mode, notes
-// it and sets it through XRandR under the rules the program's instances share
-// (x11_mode_record.cpp), and a popup window made while it holds is shown over the whole display in
-// it. While the fullscreen window is away (another window took the focus) the desktop has its mode
-// back, as on Windows.
+// Linux backend: display modes and the cursor. ChangeDisplaySettingsA checks the mode, notes it
+// and sets it through XRandR (x11_randr.cpp); while the fullscreen window is away (another window
+// took the focus) the desktop has its mode back, as on Windows. ShowCursor keeps Windows' count.
 #include <unistd.h>
 
 #include "platform/sdl/sdl_backend.h"

@@ -1,8 +1,6 @@
-// Linux backend: windows over SDL windows. A popup is a borderless SDL window; one made while
-// the display mode ChangeDisplaySettingsA asked for holds covers the screen, on the path the
-// window manager's behaviour allows (ChooseCoverPath), and follows the focus as a fullscreen
-// window does on Windows. An overlapped window is a decorated one. Frames follow Windows'
-// metrics, so AdjustWindowRectEx and CreateWindowExA agree on the client size.
+// Linux backend: windows over SDL windows, an overlapped one decorated, a popup borderless. A popup
+// made while the mode ChangeDisplaySettingsA asked for holds covers the screen on the path the
+// manager allows (ChooseCoverPath) and follows the focus as a fullscreen window on Windows does.
 #include <errno.h>
 #include <stdio.h>
 
@@ -15,7 +13,8 @@
 
 namespace {
 
-// Windows' frame metrics at 96 dots per inch.
+// Windows' frame metrics at 96 dots per inch, so that AdjustWindowRectEx and CreateWindowExA
+// agree on the client size.
 constexpr int kSizingFrame = 8;  // each side of a WS_THICKFRAME window
 constexpr int kFixedFrame = 3;   // each side of a captioned window without a sizing frame
 constexpr int kCaption = 23;     // the title bar, above the client area
@@ -304,6 +303,29 @@ void AskXForFocus(HWND window) {
   }
 }
 
+// Where CreateWindowExA puts the window: the outer window's place and size.
+struct OuterPlace {
+  int x, y, width, height;
+};
+
+// The record of a window of the class, its SDL window not made yet. SDL takes the client area's
+// place and size.
+HWND NewWindowRecord(int classIndex, LPCSTR windowName, DWORD style, const OuterPlace& outer) {
+  const Frame frame = FrameOf(style);
+  HWND window = new HWND__{};
+  window->procedure = WindowClassProcedure(classIndex);
+  window->classIndex = classIndex;
+  window->deviceContext.window = window;
+  window->title = Utf8FromWindows1250(windowName != nullptr ? windowName : "");
+  window->clientX = outer.x + frame.side;
+  window->clientY = outer.y + frame.top;
+  window->clientWidth = std::max(1, outer.width - 2 * frame.side);
+  window->clientHeight = std::max(1, outer.height - frame.top - frame.side);
+  window->sdlFlags = SdlFlagsOf(style);
+  window->cover = CoverPathOf(style);
+  return window;
+}
+
 }  // namespace
 
 extern "C" {
@@ -323,19 +345,7 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD st
                             int width, int height, HWND, HMENU, HINSTANCE instance, void*) {
   const int classIndex = FindWindowClass(className, instance);
   if (classIndex < 0) return nullptr;
-  const Frame frame = FrameOf(style);
-  HWND window = new HWND__{};
-  window->procedure = WindowClassProcedure(classIndex);
-  window->classIndex = classIndex;
-  window->deviceContext.window = window;
-  window->title = Utf8FromWindows1250(windowName != nullptr ? windowName : "");
-  // The position and size given are the outer window's; SDL takes the client area's.
-  window->clientX = x + frame.side;
-  window->clientY = y + frame.top;
-  window->clientWidth = std::max(1, width - 2 * frame.side);
-  window->clientHeight = std::max(1, height - frame.top - frame.side);
-  window->sdlFlags = SdlFlagsOf(style);
-  window->cover = CoverPathOf(style);
+  HWND window = NewWindowRecord(classIndex, windowName, style, OuterPlace{x, y, width, height});
   if (!MakeSdlWindow(window)) {
     delete window;
     return nullptr;

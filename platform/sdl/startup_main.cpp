@@ -1,7 +1,6 @@
-// Linux start-up: main() answers the command-line options (startup_options.cpp), then opens SDL's
-// video and hands over to the program's WinMain, as the Windows start-up code does, with the
-// module's instance, the command line after the program name and SW_SHOW as the show command;
-// WinMain's result is the exit code.
+// Linux start-up: main() runs the guardian's entry, sets the allocator up, answers the options,
+// opens SDL's video and hands over to WinMain as the Windows start-up code does: the module's
+// instance, the command line after the program name, SW_SHOW; WinMain's result is the exit code.
 #include <stdio.h>
 #include <string.h>
 

@@ -1,8 +1,6 @@
-// Linux backend: faults of the window system. Every X error is written to standard error as
-// Xlib's own handler writes it. Only an error that leaves the program unable to go on (its own
-// window or GL drawable gone, the server out of memory) ends it with exit code 1, as a lost X
-// connection does; those a managed desktop brings (focus asked for on a window not yet viewable,
-// requests on windows another client has destroyed) are passed over.
+// Linux backend: X's faults. Every X error is written to standard error as Xlib writes it; only
+// one that leaves the program unable to go on ends it with exit code 1, as a lost X connection
+// does (XErrorEndsProgram).
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
@@ -81,6 +79,8 @@ int OnXConnectionLost(Display* display) {
 
 }  // namespace
 
+// Those a managed desktop brings (focus asked for on a window not yet viewable, requests on
+// windows another client has destroyed) are passed over.
 bool XErrorEndsProgram(Display* display, const XErrorEvent& error) {
   if (error.error_code == BadAlloc) return true;
   return SaysDrawableGone(display, error.error_code) && IsProgramXWindow(error.resourceid);

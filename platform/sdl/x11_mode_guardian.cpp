@@ -1,9 +1,6 @@
 // Linux backend: the display mode's guardian. Windows puts a fullscreen mode back however the
-// program ends; X leaves it to the program. So before the mode changes, the program starts this
-// same executable again as a guardian, which waits on a pipe: it ends at once when told the
-// program restored the mode itself, and when the pipe closes without that word (the program
-// killed, crashed, or ended by an X fault) it gives the program's hold on the mode back as the
-// program would have (x11_randr.cpp). A guardian found gone is started again.
+// program ends, X leaves it to the program: so this executable, started again, waits on a pipe
+// and gives the program's hold back (x11_randr.cpp) if the program ends without saying it did.
 #include <X11/Xlib.h>
 #include <errno.h>
 #include <fcntl.h>

@@ -1,7 +1,6 @@
-// Linux backend: X's own calls for what SDL 2.26 does not offer: freeing the colormap SDL
-// makes for each window, whether a window manager runs (an EWMH manager names its check window
-// on the root window), a window's X id, whether X shows it and whether it covers the screen, and
-// a fresh ask for the fullscreen state.
+// Linux backend: X's own calls for what SDL 2.26 does not offer: the colormap SDL makes for each
+// window freed, whether a window manager runs, a window's X id, whether X shows it and whether it
+// covers the screen, the keyboard held, and the fullscreen state asked for afresh.
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
