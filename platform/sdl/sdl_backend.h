@@ -21,12 +21,12 @@
 //   x11_errors         X errors judged and written; the fault handlers
 //   x11_randr          the screen's mode through XRandR, under the shared record
 //   x11_mode_record    the shared record of the desktop's mode and its rules
-//   x11_mode_guardian  the process that puts the mode back however the program ends
+//   x11_mode_guardian  the process that puts the mode back however the program ends; its entry
 //   x11_held_keys      keys held across a destroyed window, released from X's own key events
 //   The backend's own:
 //   wl_compositor      SDL on Wayland: its hints, whether a compositor answers, the user's line
 //   posix_signals      SIGINT, SIGTERM and SIGHUP as a close; a box's helper process
-//   startup_main       main(): the options, the allocator, SDL's video, WinMain
+//   startup_main       main(): the guardian's entry, allocator, options, SDL's video, WinMain
 //   startup_options    --version, --help and the usage
 //   startup_allocator  glibc's allocator set for the frame loop
 // Which header gets what: x11_platform.h what the x11_* files define (kept apart from this one:
