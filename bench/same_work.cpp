@@ -7,7 +7,7 @@
 
 #include "bench/bench_window.h"
 #include "bench/same_frame.h"
-#include "platform/sdl/sdl_allocator.h"
+#include "platform/sdl/startup.h"
 
 int main(int argc, char** argv) {
   if (argc > 2 && strcmp(argv[2], "--program-allocator") == 0) SetUpAllocator();

@@ -20,7 +20,7 @@ exe=${VELMORA_BENCH_EXE:-$root/build/windows/bin/velmora.exe}
 seconds=${1:-8}
 rounds=${2:-5}
 readonly kWait=60  # seconds the window may take to appear (Wine starts slowly) or a program to end
-# The Linux program's allocator settings (platform/sdl/sdl_allocator.cpp), as the README gives
+# The Linux program's allocator settings (platform/sdl/startup_allocator.cpp), as the README gives
 # them to Wine users.
 readonly kSettings=(MALLOC_TRIM_THRESHOLD_=33554432 MALLOC_TOP_PAD_=4194304
                     MALLOC_MMAP_THRESHOLD_=4194304)

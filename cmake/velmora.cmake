@@ -36,13 +36,18 @@ function(velmora_uses_font_sheet target)
   add_dependencies(${target} velmora_font_sheet)
 endfunction()
 
-# velmora_add_test(NAME [SERIAL] SOURCES... LIBS...): a GoogleTest program registered with CTest.
-# Native builds list each test case; the cross build registers the program as one test, run by
-# Wine. SERIAL cases run while no other test does (they need the X server's focus to themselves).
+# velmora_add_test(NAME [SERIAL] [OWN_MAIN] SOURCES... LIBS...): a GoogleTest program registered
+# with CTest. Native builds list each test case; the cross build registers the program as one
+# test, run by Wine. SERIAL cases run while no other test does (they need the X server's focus to
+# themselves). OWN_MAIN: SOURCES hold the program's main() (GoogleTest's is not linked).
 function(velmora_add_test name)
-  cmake_parse_arguments(ARG "SERIAL" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL;OWN_MAIN" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main)
+  if(ARG_OWN_MAIN)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest)
+  else()
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main)
+  endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   if(CMAKE_CROSSCOMPILING)
     add_test(NAME ${name} COMMAND ${name})

@@ -3,20 +3,52 @@
 // backend's own tests include this header.
 #pragma once
 
+// file: owns
+//   The Win32 subset over SDL2, and its text conversions:
+//   sdl_clock          QueryPerformanceCounter and its frequency, timeGetTime
+//   sdl_display        ChangeDisplaySettingsA (the mode asked for, lent and taken back), ShowCursor
+//   sdl_files          GetFileAttributesA, OpenRegularFile
+//   sdl_gl             device contexts, the pixel format, the wgl* contexts, SwapBuffers
+//   sdl_keys           the virtual-key code of an SDL key
+//   sdl_message_box    MessageBoxW
+//   sdl_messages       the message queue: PeekMessageA and the messages it makes, DefWindowProcA
+//   sdl_window         windows: frames, showing, focus, the fullscreen popup's cover
+//   sdl_window_class   the class registry, LoadIconA, LoadCursorA
+//   utf16              UTF-16 (MessageBoxW's) and code points as UTF-8
+//   windows_1250       Windows-1250 as UTF-8, MultiByteToWideChar
+//   X below SDL:
+//   x11_window         X's calls SDL lacks: colormaps, the manager, grabs, EWMH fullscreen
+//   x11_errors         X errors judged and written; the fault handlers
+//   x11_randr          the screen's mode through XRandR, under the shared record
+//   x11_mode_record    the shared record of the desktop's mode and its rules
+//   x11_mode_guardian  the process that puts the mode back however the program ends; its entry
+//   x11_held_keys      keys held across a destroyed window, released from X's own key events
+//   The backend's own:
+//   wl_compositor      SDL on Wayland: its hints, whether a compositor answers, the user's line
+//   posix_signals      SIGINT, SIGTERM and SIGHUP as a close; a box's helper process
+//   startup_main       main(): the guardian's entry, allocator, options, SDL's video, WinMain
+//   startup_options    --version, --help and the usage
+//   startup_allocator  glibc's allocator set for the frame loop
+// Which header gets what: x11_platform.h what the x11_* files define (kept apart from this one:
+// Xlib's macros in it break headers included after it, GoogleTest's, so it comes after those);
+// startup.h what main() alone calls; sdl_keys.h, utf16.h and windows_1250.h each one pure
+// conversion (no SDL, X or process state), so that its tests need nothing else; this header the
+// rest.
+
 #include <SDL.h>
 
 #include <string>
 
 #include "platform/win32.h"
 
-// --- sdl_main.cpp ------------------------------------------------------------------------------
+// --- startup_main.cpp ----------------------------------------------------------------------------
 
 // The program module; main() passes its address to WinMain.
 struct HINSTANCE__ {
   char unused;
 };
 
-// --- sdl_window.cpp ----------------------------------------------------------------------------
+// --- sdl_window.cpp ------------------------------------------------------------------------------
 
 // A window's own device context (the class has CS_OWNDC): the pixel format chosen for it.
 struct HDC__ {
@@ -89,14 +121,14 @@ void ForgetFocus(HWND window);
 // Gives X's input focus to the window if SetFocus asked for it before X showed the window.
 void GivePendingFocus(HWND window);
 
-// --- sdl_window_class.cpp ----------------------------------------------------------------------
+// --- sdl_window_class.cpp ------------------------------------------------------------------------
 
 // Window-class registry: the class a window of that name and module is made from.
 int FindWindowClass(LPCSTR className, HINSTANCE instance);
 WNDPROC WindowClassProcedure(int classIndex);
 void CountClassWindow(int classIndex, int change);
 
-// --- sdl_gl.cpp --------------------------------------------------------------------------------
+// --- sdl_gl.cpp ----------------------------------------------------------------------------------
 
 struct HGLRC__ {
   SDL_GLContext context;
@@ -105,32 +137,17 @@ struct HGLRC__ {
 // Counts the changes of the GL attributes that SetPixelFormat sets for new SDL windows.
 int GlAttributesSerial();
 
-// --- sdl_display.cpp ---------------------------------------------------------------------------
+// --- sdl_display.cpp -----------------------------------------------------------------------------
 
 // The display mode ChangeDisplaySettingsA asked for, or null while the desktop mode holds.
 const SDL_DisplayMode* RequestedDisplayMode();
-// True when a mode is asked for and the display runs in it already.
-bool RequestedModeIsCurrent();
 // While the fullscreen window is away: gives the desktop its mode back (if it is still the
 // one set; another instance may hold it), and takes the requested one again on return. The
 // latter is true when it took the mode again, false when it was not lent or cannot be set.
 void LendDisplayMode();
 bool RetakeDisplayMode();
 
-// --- sdl_mode_guardian.cpp ---------------------------------------------------------------------
-
-// Started before the mode changes, the guardian puts the screen's modes back if the program
-// ends without saying it has done so itself; false when none could be started (no X, no RandR).
-bool GuardDisplayMode();
-// Tells the guardian the program has put the mode back, and waits for it to end.
-void ReleaseModeGuardian();
-// Starts the guardian again if it has ended while the mode is set (called as messages are
-// taken; looks at most a few times a second).
-void KeepModeGuardian();
-// The guardian's process id, or 0 while none runs.
-int ModeGuardianProcess();
-
-// --- sdl_signals.cpp ---------------------------------------------------------------------------
+// --- posix_signals.cpp ---------------------------------------------------------------------------
 
 // End signals (SIGINT, SIGTERM, SIGHUP): installed by main(); a signal asks the program's
 // window to close (PeekMessageA), or ends the program while a message box waits for an answer.
@@ -139,23 +156,7 @@ bool EndSignalCame();
 void ForgetBoxHelper();
 [[noreturn]] void EndProgramAfterSignal(int exitCode);
 
-// --- sdl_x_errors.cpp --------------------------------------------------------------------------
-
-// Window-system faults: installed by main() once SDL's video is up. Every X error is written to
-// standard error; one that leaves the program unable to go on, or a lost X server, ends it with
-// exit code 1 at once (see sdl_x_errors.h).
-bool InstallXFaultHandlers();
-
-// --- sdl_held_keys.cpp -------------------------------------------------------------------------
-
-// Keys held across the destruction of the focused window: from the first window on,
-// PeekMessageA reads X's key events too, so that their real release still reaches the program.
-void StartReadingXKeyEvents();
-void NoteKeyHeldAcrossDestroy(SDL_Scancode scancode);
-void NoteSdlKeyPress(SDL_Scancode scancode);
-SDL_Scancode ReleasedHeldKey(const struct SDL_SysWMmsg& message);
-
-// --- sdl_wayland.cpp ---------------------------------------------------------------------------
+// --- wl_compositor.cpp ---------------------------------------------------------------------------
 
 // SDL's hints for Wayland, set before SDL's video opens; whether SDL draws on Wayland itself;
 // whether a compositor answers; and the one line that tells the user what differs there.

@@ -1,12 +1,10 @@
-// Linux backend: display modes and the cursor. ChangeDisplaySettingsA checks the mode, notes
-// it and sets it through XRandR under the rules the program's instances share (sdl_randr.h), and
-// a popup window made while it holds is shown over the whole display in it. While the fullscreen
-// window is away (another window took the focus) the desktop has its mode back, as on Windows.
+// Linux backend: display modes and the cursor. ChangeDisplaySettingsA checks the mode, notes it
+// and sets it through XRandR (x11_randr.cpp); while the fullscreen window is away (another window
+// took the focus) the desktop has its mode back, as on Windows. ShowCursor keeps Windows' count.
 #include <unistd.h>
 
 #include "platform/sdl/sdl_backend.h"
-#include "platform/sdl/sdl_randr.h"
-#include "platform/sdl/sdl_x11.h"
+#include "platform/sdl/x11_platform.h"
 
 namespace {
 
@@ -98,10 +96,6 @@ int cursorDisplayCount = 0;  // Windows' display count: the cursor shows while i
 }  // namespace
 
 const SDL_DisplayMode* RequestedDisplayMode() { return modeRequested ? &requestedMode : nullptr; }
-
-bool RequestedModeIsCurrent() {
-  return modeRequested && ScreenShowsSize(OwnXConnection(), requestedMode.w, requestedMode.h);
-}
 
 void LendDisplayMode() { GiveRequestedModeBack(); }
 

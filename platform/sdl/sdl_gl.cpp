@@ -120,9 +120,8 @@ BOOL WINAPI wglMakeCurrent(HDC deviceContext, HGLRC renderingContext) {
     WriteSdlFailure("cannot make the OpenGL context current");
     return FALSE;
   }
-  // SDL: the swap interval belongs to the current context; 0 lets the loop run uncapped, as
-  // SwapBuffers on Windows does unless the driver is told otherwise. Until: always, as SDL's
-  // interface is so.
+  // SDL: the swap interval is the current context's; 0 lets the loop run uncapped, as SwapBuffers
+  // does on Windows unless the driver is told otherwise. Until: always, as SDL's interface is so.
   SDL_GL_SetSwapInterval(0);
   return TRUE;
 }

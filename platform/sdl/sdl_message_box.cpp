@@ -15,8 +15,8 @@
 
 #include "app/main_loop.h"  // the exit codes
 #include "platform/sdl/sdl_backend.h"
-#include "platform/sdl/sdl_x11.h"
 #include "platform/sdl/utf16.h"
+#include "platform/sdl/x11_platform.h"
 
 namespace {
 

@@ -1,10 +1,9 @@
-// Linux backend: the message queue over SDL's event queue. PeekMessageA takes SDL events one
-// at a time: keys become posted key messages (WM_SYSKEYDOWN/UP with Alt, and for F10) that it
-// returns; window events and a signal's close request are sent to the window procedure at once
-// (WM_SIZE, WM_ACTIVATE, WM_CLOSE), as Windows sends them from inside PeekMessage. WM_QUIT
-// comes once nothing else is waiting.
+// Linux backend: the message queue over SDL's events. PeekMessageA returns keys as posted key
+// messages; window events and a signal's close request it sends to the procedure at once, as
+// Windows sends them from inside PeekMessage. WM_QUIT comes once nothing else is waiting.
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/x11_platform.h"
 
 namespace {
 
@@ -33,8 +32,8 @@ bool IsMaximised(HWND window) {
   return (SDL_GetWindowFlags(window->sdlWindow) & SDL_WINDOW_MAXIMIZED) != 0;
 }
 
-// A size or show-state change: WM_SIZE, and WM_ACTIVATE as the window is minimised or restored.
-// False for any other event.
+// The window sized or moved: WM_SIZE for a new size, and a fullscreen window laid out again if it
+// no longer covers the screen. False for any other event.
 bool HandleSizeEvent(HWND window, Uint8 event) {
   switch (event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -44,6 +43,14 @@ bool HandleSizeEvent(HWND window, Uint8 event) {
     case SDL_WINDOWEVENT_MOVED:
       FullscreenLaidOut(window);
       return true;
+    default:
+      return false;
+  }
+}
+
+// The window minimised or restored: WM_ACTIVATE, then WM_SIZE. False for any other event.
+bool HandleShowStateEvent(HWND window, Uint8 event) {
+  switch (event) {
     case SDL_WINDOWEVENT_MINIMIZED:
       SendActivate(window, WA_INACTIVE, true);
       SendClientSize(window, SIZE_MINIMIZED);
@@ -57,8 +64,7 @@ bool HandleSizeEvent(HWND window, Uint8 event) {
   }
 }
 
-// The keyboard focus gained or lost, noted and sent as WM_ACTIVATE; a window first exposed gets
-// a focus given before X showed it. False for any other event.
+// The keyboard focus gained or lost, noted and sent as WM_ACTIVATE. False for any other event.
 bool HandleFocusEvent(HWND window, Uint8 event) {
   switch (event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -71,9 +77,6 @@ bool HandleFocusEvent(HWND window, Uint8 event) {
       FullscreenFocusLost(window);
       SendActivate(window, WA_INACTIVE, IsMinimised(window));
       return true;
-    case SDL_WINDOWEVENT_EXPOSED:
-      GivePendingFocus(window);
-      return true;
     default:
       return false;
   }
@@ -82,7 +85,12 @@ bool HandleFocusEvent(HWND window, Uint8 event) {
 void HandleWindowEvent(const SDL_WindowEvent& event) {
   HWND window = WindowFromSdlId(event.windowID);
   if (window == nullptr) return;  // a window already destroyed, or made again
-  if (HandleSizeEvent(window, event.event) || HandleFocusEvent(window, event.event)) return;
+  if (HandleSizeEvent(window, event.event) || HandleShowStateEvent(window, event.event) ||
+      HandleFocusEvent(window, event.event)) {
+    return;
+  }
+  // A window first exposed gets a focus given before X showed it.
+  if (event.event == SDL_WINDOWEVENT_EXPOSED) GivePendingFocus(window);
   if (event.event == SDL_WINDOWEVENT_CLOSE) SendToWindow(window, WM_CLOSE, 0, 0);
 }
 

@@ -1,8 +1,6 @@
-// Linux backend: windows over SDL windows. A popup is a borderless SDL window; one made while
-// the display mode ChangeDisplaySettingsA asked for holds covers the screen, on the path the
-// window manager's behaviour allows (ChooseCoverPath), and follows the focus as a fullscreen
-// window does on Windows. An overlapped window is a decorated one. Frames follow Windows'
-// metrics, so AdjustWindowRectEx and CreateWindowExA agree on the client size.
+// Linux backend: windows over SDL windows, an overlapped one decorated, a popup borderless. A popup
+// made while the mode ChangeDisplaySettingsA asked for holds covers the screen on the path the
+// manager allows (ChooseCoverPath) and follows the focus as a fullscreen window on Windows does.
 #include <errno.h>
 #include <stdio.h>
 
@@ -10,12 +8,13 @@
 #include <vector>
 
 #include "platform/sdl/sdl_backend.h"
-#include "platform/sdl/sdl_x11.h"
 #include "platform/sdl/windows_1250.h"
+#include "platform/sdl/x11_platform.h"
 
 namespace {
 
-// Windows' frame metrics at 96 dots per inch.
+// Windows' frame metrics at 96 dots per inch, so that AdjustWindowRectEx and CreateWindowExA
+// agree on the client size.
 constexpr int kSizingFrame = 8;  // each side of a WS_THICKFRAME window
 constexpr int kFixedFrame = 3;   // each side of a captioned window without a sizing frame
 constexpr int kCaption = 23;     // the title bar, above the client area
@@ -119,10 +118,10 @@ Uint32 SdlFlagsOf(DWORD style) {
 // for at the old size; under load fluxbox (1.3.7) now and then handles the mode change while it
 // still frames the new window and leaves it 19 pixels down while calling it fullscreen. So the
 // window is awaited until it and its frame cover the screen; when they do not within the
-// manager's answer time, the state is asked for afresh through a framed size that differs, once
-// the manager has had that time to see the new size, a few times at most; a manager that still
-// leaves it short has the screen taken over it (TakeScreenOverManager). Until: managers lay
-// out fullscreen windows from the screen's new size (herbstluftwm 0.9.5, fvwm 2.7.0 do not).
+// manager's answer time (by when the manager has seen the new size), the state is asked for
+// afresh through a framed size that differs, once; a manager that still leaves it short has the
+// screen taken over it (TakeScreenOverManager). Until: managers lay out fullscreen windows from
+// the screen's new size (herbstluftwm 0.9.5, fvwm 2.7.0 do not).
 constexpr int kFullscreenReasks = 1;
 constexpr int kMostRelayouts = 3;         // a manager moving it off the screen again and again
 constexpr Uint32 kManagerAnswerMs = 250;  // for a manager to lay the window out
@@ -304,6 +303,29 @@ void AskXForFocus(HWND window) {
   }
 }
 
+// Where CreateWindowExA puts the window: the outer window's place and size.
+struct OuterPlace {
+  int x, y, width, height;
+};
+
+// The record of a window of the class, its SDL window not made yet. SDL takes the client area's
+// place and size.
+HWND NewWindowRecord(int classIndex, LPCSTR windowName, DWORD style, const OuterPlace& outer) {
+  const Frame frame = FrameOf(style);
+  HWND window = new HWND__{};
+  window->procedure = WindowClassProcedure(classIndex);
+  window->classIndex = classIndex;
+  window->deviceContext.window = window;
+  window->title = Utf8FromWindows1250(windowName != nullptr ? windowName : "");
+  window->clientX = outer.x + frame.side;
+  window->clientY = outer.y + frame.top;
+  window->clientWidth = std::max(1, outer.width - 2 * frame.side);
+  window->clientHeight = std::max(1, outer.height - frame.top - frame.side);
+  window->sdlFlags = SdlFlagsOf(style);
+  window->cover = CoverPathOf(style);
+  return window;
+}
+
 }  // namespace
 
 extern "C" {
@@ -323,19 +345,7 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD st
                             int width, int height, HWND, HMENU, HINSTANCE instance, void*) {
   const int classIndex = FindWindowClass(className, instance);
   if (classIndex < 0) return nullptr;
-  const Frame frame = FrameOf(style);
-  HWND window = new HWND__{};
-  window->procedure = WindowClassProcedure(classIndex);
-  window->classIndex = classIndex;
-  window->deviceContext.window = window;
-  window->title = Utf8FromWindows1250(windowName != nullptr ? windowName : "");
-  // The position and size given are the outer window's; SDL takes the client area's.
-  window->clientX = x + frame.side;
-  window->clientY = y + frame.top;
-  window->clientWidth = std::max(1, width - 2 * frame.side);
-  window->clientHeight = std::max(1, height - frame.top - frame.side);
-  window->sdlFlags = SdlFlagsOf(style);
-  window->cover = CoverPathOf(style);
+  HWND window = NewWindowRecord(classIndex, windowName, style, OuterPlace{x, y, width, height});
   if (!MakeSdlWindow(window)) {
     delete window;
     return nullptr;

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "platform/sdl/sdl_allocator.h"
+#include "platform/sdl/startup.h"
 
 namespace {
 

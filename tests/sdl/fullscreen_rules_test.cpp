@@ -1,10 +1,13 @@
 // The Linux backend's fullscreen decisions, without an X server: which path a fullscreen window
-// takes for a manager's behaviour, and the shared desktop-mode record's rules (who holds the
-// mode set, and when the desktop's mode is put back).
+// takes for a manager's behaviour, the shared desktop-mode record's rules (who holds the mode
+// set, when the desktop's is put back), and no guardian where main() does not run its entry.
+#include <errno.h>
 #include <gtest/gtest.h>
+#include <string.h>
+#include <unistd.h>
 
 #include "platform/sdl/sdl_backend.h"
-#include "platform/sdl/sdl_mode_record.h"
+#include "platform/sdl/x11_platform.h"
 
 namespace {
 
@@ -120,6 +123,17 @@ TEST(DesktopModeRecordTest, OnlyTheLastHolderRestoresAndOnlyOurMode) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(DecideModeRelease(RecordHeldBy(c.holdersLeft), c.screen), c.release);
   }
+}
+
+// GoogleTest's main() here does not run the guardian's entry, as a program of its own that links
+// the backend may not: started again as its guardian, such a program would run as itself and
+// start another at each mode change. None is started; the mode changes unguarded.
+TEST(ModeGuardianTest, NoneWhereMainDoesNotHandOverItsStart) {
+  // Were one started all the same, it is this program again: it ends here, starting no other.
+  if (strcmp(program_invocation_short_name, "mode-guardian") == 0) _exit(0);
+  EXPECT_FALSE(GuardDisplayMode());
+  EXPECT_EQ(ModeGuardianProcess(), 0);
+  ReleaseModeGuardian();  // ends one started all the same
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The display mode's guardian, in an X server: what it holds of the program (its own pipe and
 // standard error, nothing else, in a session of its own), and its end when told the program
-// put the mode back. Its restoring the mode after a SIGKILL is mode_guardian_check.sh's.
+// put the mode back. Its restoring the mode after a SIGKILL is tests/e2e/test_fullscreen.py's.
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <signal.h>
@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "platform/sdl/x11_platform.h"
 #include "tests/sdl/backend_fixture.h"
 
 namespace {
@@ -47,7 +48,7 @@ bool AwaitWaitingOnPipe(int pid) {
 }
 
 TEST_F(SdlBackendTest, GuardianHoldsOnlyItsPipeAndEndsWhenReleased) {
-  ASSERT_TRUE(GuardDisplayMode()) << "no RandR on this X server?";
+  ASSERT_TRUE(GuardDisplayMode()) << "none started: did main() run the guardian's entry?";
   const int pid = ModeGuardianProcess();
   ASSERT_GT(pid, 0);
   EXPECT_TRUE(GuardDisplayMode()) << "a second change keeps the first guardian";

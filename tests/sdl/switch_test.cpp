@@ -19,7 +19,7 @@
 #include "app/render_window.h"
 #include "app/window_proc.h"
 #include "platform/sdl/sdl_backend.h"
-#include "platform/sdl/sdl_x11.h"
+#include "platform/sdl/x11_platform.h"
 
 namespace {
 

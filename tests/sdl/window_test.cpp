@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
-#include "platform/sdl/sdl_x11.h"
+#include "platform/sdl/x11_platform.h"
 #include "tests/sdl/backend_fixture.h"
 
 namespace {

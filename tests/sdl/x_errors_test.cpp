@@ -12,8 +12,7 @@
 // After GoogleTest: X's headers define None and the like as macros.
 #include <SDL_syswm.h>
 
-#include "platform/sdl/sdl_x11.h"
-#include "platform/sdl/sdl_x_errors.h"
+#include "platform/sdl/x11_platform.h"
 
 namespace {
 

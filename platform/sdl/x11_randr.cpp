@@ -1,8 +1,6 @@
-// Linux backend: the display mode over XRandR (sdl_randr.h). The shared record is a property of
+// Linux backend: the display mode over XRandR (x11_platform.h). The shared record is a property of
 // the root window, read and written with the server grabbed, so that two instances changing it
 // at once see each other's holders.
-#include "platform/sdl/sdl_randr.h"
-
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
@@ -12,7 +10,7 @@
 
 #include <algorithm>
 
-#include "platform/sdl/sdl_mode_record.h"
+#include "platform/sdl/x11_platform.h"
 
 namespace {
 
@@ -254,13 +252,6 @@ bool GiveDisplayModeBack(Display* display, int32_t process) {
   if (display == nullptr) return false;
   return WithScreen(display, [&](XRRScreenResources* resources, const ScreenModes& now) {
     return GiveOnScreen(display, resources, now, process);
-  });
-}
-
-bool ScreenShowsSize(Display* display, int width, int height) {
-  if (display == nullptr) return false;
-  return WithScreen(display, [&](XRRScreenResources* resources, const ScreenModes& now) {
-    return ShowsSize(resources, now, width, height);
   });
 }
 

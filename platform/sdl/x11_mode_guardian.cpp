@@ -1,9 +1,6 @@
 // Linux backend: the display mode's guardian. Windows puts a fullscreen mode back however the
-// program ends; X leaves it to the program. So before the mode changes, the program starts this
-// same executable again as a guardian, which waits on a pipe: it ends at once when told the
-// program restored the mode itself, and when the pipe closes without that word (the program
-// killed, crashed, or ended by an X fault) it gives the program's hold on the mode back as the
-// program would have (sdl_randr.h). A guardian found gone is started again.
+// program ends, X leaves it to the program: so this executable, started again, waits on a pipe
+// and gives the program's hold back (x11_randr.cpp) if the program ends without saying it did.
 #include <X11/Xlib.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -19,7 +16,7 @@
 #include <vector>
 
 #include "platform/sdl/sdl_backend.h"
-#include "platform/sdl/sdl_randr.h"
+#include "platform/sdl/x11_platform.h"
 
 namespace {
 
@@ -33,6 +30,9 @@ constexpr Uint32 kGuardianCheckMs = 200;  // how often the program looks for its
 pid_t guardian = 0;     // the running guardian, 0 while none is
 int guardianPipe = -1;  // the writing end, in the program
 bool guarding = false;  // a guardian should run: between GuardDisplayMode and the release
+// main() has run the guardian's entry: only then is this executable, started again under the
+// guardian's name, a guardian rather than the whole program (or test program) once more.
+bool entryRan = false;
 
 // --- the guardian ---------------------------------------------------------------------------
 
@@ -80,13 +80,6 @@ bool StartedAsGuardian() {
          fstat(kGuardianFd, &pipeStatus) == 0 && S_ISFIFO(pipeStatus.st_mode);
 }
 
-// Runs before main() in every program that links the backend: started as the guardian, this
-// process is the guardian and nothing else.
-[[maybe_unused]] const bool runsAsGuardian = [] {
-  if (StartedAsGuardian()) GuardMode(kGuardianFd);
-  return false;
-}();
-
 // --- the program ----------------------------------------------------------------------------
 
 // The guardian's files: the pipe's reading end as fd 3, standard error kept, standard input
@@ -101,7 +94,7 @@ void ArrangeGuardianFiles(posix_spawn_file_actions_t* actions, int readEnd) {
 
 // This executable again, as the guardian, in a session of its own, so that a signal to the
 // program's process group leaves it be. posix_spawn runs no fork handlers, so the box helpers'
-// set-up (sdl_signals.cpp) does not touch it.
+// set-up (posix_signals.cpp) does not touch it.
 bool SpawnGuardian(int readEnd) {
   char name[sizeof kGuardianName];
   memcpy(name, kGuardianName, sizeof name);
@@ -157,8 +150,15 @@ bool GuardianEnded() {
 
 }  // namespace
 
+void RunModeGuardianIfStartedAsOne() {
+  if (StartedAsGuardian()) GuardMode(kGuardianFd);
+  entryRan = true;
+}
+
+// Without the entry none is started, and the mode changes unguarded, as on a server without
+// RandR; the compositor that scales the window changes no mode.
 bool GuardDisplayMode() {
-  if (SdlScalesFullscreen()) return false;  // the compositor scales the window; no mode changes
+  if (!entryRan || SdlScalesFullscreen()) return false;
   guarding = true;
   return guardian != 0 || StartGuardian();
 }

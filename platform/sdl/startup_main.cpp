@@ -1,15 +1,14 @@
-// Linux start-up: main() answers the command-line options (sdl_options.cpp), then opens SDL's
-// video and hands over to the program's WinMain, as the Windows start-up code does, with the
-// module's instance, the command line after the program name and SW_SHOW as the show command;
-// WinMain's result is the exit code.
+// Linux start-up: main() runs the guardian's entry, sets the allocator up, answers the options,
+// opens SDL's video and hands over to WinMain as the Windows start-up code does: the module's
+// instance, the command line after the program name, SW_SHOW; WinMain's result is the exit code.
 #include <stdio.h>
 #include <string.h>
 
 #include <string>
 
-#include "platform/sdl/sdl_allocator.h"
 #include "platform/sdl/sdl_backend.h"
-#include "platform/sdl/sdl_options.h"
+#include "platform/sdl/startup.h"
+#include "platform/sdl/x11_platform.h"
 
 namespace {
 
@@ -24,7 +23,7 @@ bool ShowsWindows(const char* driver) {
 }
 
 // SDL: closing the last window must reach the program as WM_CLOSE only, not as a quit too;
-// the end signals are the backend's own (sdl_signals.cpp), so SDL installs none.
+// the end signals are the backend's own (posix_signals.cpp), so SDL installs none.
 // Until: always, as a Windows program knows no quit beside WM_CLOSE.
 bool OpenSdlVideo(const char* programName) {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -58,6 +57,7 @@ bool OpenVideo(const char* programName) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  RunModeGuardianIfStartedAsOne();  // before anything else: the guardian is this program again
   SetUpAllocator();
   int optionsExitCode = 0;
   if (AnswerOptions(argc, argv, &optionsExitCode)) return optionsExitCode;

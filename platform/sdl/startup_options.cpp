@@ -1,13 +1,12 @@
 // Linux start-up: the options answered. --version and --help print and end the program;
 // any other option is a usage error (exit code 2, as getopt's users end); other arguments are
 // ignored. VELMORA_VERSION comes from project(VERSION).
-#include "platform/sdl/sdl_options.h"
-
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
 
 #include "app/main_loop.h"  // the exit codes
+#include "platform/sdl/startup.h"
 
 namespace {
 
@@ -68,6 +67,12 @@ int AnswerOption(const char* option) {
   return kExitUsageError;
 }
 
+int RefuseSeveralOptions() {
+  fputs("velmora: one option at most\n", stderr);
+  PrintUsage(stderr);
+  return kExitUsageError;
+}
+
 }  // namespace
 
 bool AnswerOptions(int argc, char** argv, int* exitCode) {
@@ -78,13 +83,7 @@ bool AnswerOptions(int argc, char** argv, int* exitCode) {
   // SIGPIPE, exit code 141, before the failed write could end it with 1. SIGPIPE is ignored
   // from here on, as it is once the display is open.
   signal(SIGPIPE, SIG_IGN);
-  if (several) {
-    fputs("velmora: one option at most\n", stderr);
-    PrintUsage(stderr);
-    *exitCode = kExitUsageError;
-  } else {
-    *exitCode = AnswerOption(option);
-  }
+  *exitCode = several ? RefuseSeveralOptions() : AnswerOption(option);
   // A text that could not be written (a full disk, a closed pipe) is a failure too.
   if (fflush(stdout) != 0) *exitCode = kExitFailure;
   return true;

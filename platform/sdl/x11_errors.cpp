@@ -1,17 +1,13 @@
-// Linux backend: faults of the window system. Every X error is written to standard error as
-// Xlib's own handler writes it. Only an error that leaves the program unable to go on (its own
-// window or GL drawable gone, the server out of memory) ends it with exit code 1, as a lost X
-// connection does; those a managed desktop brings (focus asked for on a window not yet viewable,
-// requests on windows another client has destroyed) are passed over.
-#include "platform/sdl/sdl_x_errors.h"
-
+// Linux backend: X's faults. Every X error is written to standard error as Xlib writes it; only
+// one that leaves the program unable to go on ends it with exit code 1, as a lost X connection
+// does (XErrorEndsProgram).
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
 
 #include "platform/sdl/sdl_backend.h"
-#include "platform/sdl/sdl_x11.h"
+#include "platform/sdl/x11_platform.h"
 
 namespace {
 
@@ -63,7 +59,7 @@ void WriteExtensionRequest(FILE* out, Display* display, const XErrorEvent& error
 }
 
 // SDL: SDL's own handler restores the display mode from here, calling Xlib with the display
-// lock Xlib holds, and deadlocks; the guardian restores the mode instead (sdl_mode_guardian.cpp).
+// lock Xlib holds, and deadlocks; the guardian restores the mode instead (x11_mode_guardian.cpp).
 // Returning after the program's own drawable has gone lets the GL stack go on with sizes it never
 // got, and Mesa's rasteriser crashes; so the process ends here. Until: SDL's own handler
 // no longer calls Xlib (2.26.5's does).
@@ -83,6 +79,8 @@ int OnXConnectionLost(Display* display) {
 
 }  // namespace
 
+// Those a managed desktop brings (focus asked for on a window not yet viewable, requests on
+// windows another client has destroyed) are passed over.
 bool XErrorEndsProgram(Display* display, const XErrorEvent& error) {
   if (error.error_code == BadAlloc) return true;
   return SaysDrawableGone(display, error.error_code) && IsProgramXWindow(error.resourceid);

@@ -1,11 +1,11 @@
 // Linux start-up: glibc's allocator kept from handing memory back to the kernel between frames.
 // Mesa's software renderer (llvmpipe) takes about 3.5 MB a frame at 800 x 600, as some fifty
 // 64 KiB scene blocks from the main thread's heap, and frees them once the frame is drawn.
-#include "platform/sdl/sdl_allocator.h"
-
 #include <malloc.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include "platform/sdl/startup.h"
 
 namespace {
 

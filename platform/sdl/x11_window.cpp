@@ -1,13 +1,12 @@
-// Linux backend: X's own calls for what SDL 2.26 does not offer: freeing the colormap SDL
-// makes for each window, whether a window manager runs (an EWMH manager names its check window
-// on the root window), a window's X id, whether X shows it and whether it covers the screen, and
-// a fresh ask for the fullscreen state.
-#include "platform/sdl/sdl_x11.h"
-
+// Linux backend: X's own calls for what SDL 2.26 does not offer: the colormap SDL makes for each
+// window freed, whether a window manager runs, a window's X id, whether X shows it and whether it
+// covers the screen, the keyboard held, and the fullscreen state asked for afresh.
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <string.h>
+
+#include "platform/sdl/x11_platform.h"
 
 // Last: Xlib's internal header defines min and max as macros.
 #include <X11/Xlibint.h>

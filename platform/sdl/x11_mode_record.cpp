@@ -1,6 +1,6 @@
-// Linux backend: the rules of the shared desktop-mode record (sdl_mode_record.h): who holds the
+// Linux backend: the rules of the shared desktop-mode record (x11_platform.h): who holds the
 // mode the instances set, and whether the desktop's mode is put back when the last one leaves.
-#include "platform/sdl/sdl_mode_record.h"
+#include "platform/sdl/x11_platform.h"
 
 namespace {
 

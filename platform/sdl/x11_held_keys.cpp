@@ -1,12 +1,12 @@
-// Linux backend: keys held while the focused window is destroyed (an F1 switch). SDL releases
-// them for the destroyed window, whose events are dropped, so they stay down for the program,
-// as on Windows; but SDL then drops the real release too, for a key it thinks is up. So X's
-// own key events are read as well: the release of such a key becomes the key-up SDL withholds.
+// Linux backend: keys held while the focused window is destroyed (an F1 switch) stay down, as on
+// Windows, but SDL drops their real release too, for a key it thinks is up; so X's own key events
+// are read as well: the release of such a key becomes the key-up SDL withholds.
 #include <SDL_syswm.h>
 
 #include <bitset>
 
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/x11_platform.h"
 
 namespace {
 

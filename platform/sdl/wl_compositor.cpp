@@ -11,8 +11,7 @@
 #include <string>
 
 #include "platform/sdl/sdl_backend.h"
-#include "platform/sdl/sdl_randr.h"
-#include "platform/sdl/sdl_x11.h"
+#include "platform/sdl/x11_platform.h"
 
 // SDL: 2.26's client-side frames (libdecor) crash in SDL's frame callback once a framed window
 // has been destroyed and another made (F1), so SDL is asked not to use them; the hint is SDL's
