@@ -150,7 +150,7 @@ start_xvfb 800x600x16 || die "no X server"
 bare=$DISPLAY
 start_xvfb 800x600x16 || die "no X server"
 managed=$DISPLAY
-start_wm "$managed" openbox || die "no window manager on $managed"
+start_wm "$managed" || die "no window manager on $managed"
 echo "switch_latency: $switches switches each way, $starts starts each way, per program;" \
   "Xvfb 800 x 600 x 16 ($bare bare, $managed under openbox), llvmpipe"
 for setting in bare openbox; do

@@ -21,9 +21,11 @@ trap 'rm -rf "$work"' EXIT
 export VELMORA_WINE64_TEMPLATE=$work/wine64-template VELMORA_WINE32_TEMPLATE=$work/wine32-template
 # Debian's Python, with Debian's pytest, python3-xlib and PIL, whatever python3 PATH finds.
 readonly python=/usr/bin/python3
-# The pytest workers: one a core up to a dozen; each runs one program at a time, drawing as
-# fast as it can.
-workers=$((jobs < 12 ? jobs : 12))
+# The pytest workers: one and a half a core (rounded down, at least one) up to a dozen. Each
+# runs one program at a time, drawing as fast as it can, but spends much of a test waiting on
+# X servers, window managers and Wine.
+workers=$((jobs * 3 / 2))
+workers=$((workers < 1 ? 1 : workers > 12 ? 12 : workers))
 
 # niced NICENESS COMMAND...: COMMAND (a function too) and all it starts at NICENESS.
 niced() {
@@ -51,10 +53,12 @@ wine_tests() {  # PRESET 64|32
   WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" ctest --preset "$1"
   WINEPREFIX=$prefix timeout 60 wineserver -k || true
 }
-# suites ARGUMENTS...: the pytest suites under tests/, their temporary folders (Wine prefixes of
-# 1.3 GB among them) in the stage's own folder, which goes with the run.
+# suites ARGUMENTS...: the pytest suites under tests/, their 25 slowest tests named at the end,
+# their temporary folders (Wine prefixes among them) in the stage's own folder, which goes with
+# the run.
 suites() {
-  (cd tests && "$python" -m pytest -q -p xdist --basetemp="$VELMORA_WORK/pytest" "$@")
+  (cd tests && "$python" -m pytest -q -p xdist --durations=25 --basetemp="$VELMORA_WORK/pytest" \
+    "$@")
 }
 # end_to_end: every suite but the release made again and the fresh roots, stages of their own.
 end_to_end() {

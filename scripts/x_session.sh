@@ -1,16 +1,14 @@
 # shellcheck shell=bash
-# The one X-session library (source it): X servers (Xvfb, or a real Xorg with the dummy driver)
-# on the first free display of a range, optionally with a window manager (openbox, fluxbox,
-# icewm, xfwm4) that owns the screen, weston on an X server for Wayland and XWayland clients,
-# windows found by title, keys held as a person holds them, screenshots, the Wine environment,
-# stopping a program and bounded polling. Every wait here is bounded. Servers and window
-# managers started here are remembered by pid; the caller's EXIT trap calls x_session_end.
+# The one X-session library (source it): Xvfb servers on the first free display of a range,
+# optionally with openbox owning the screen, windows found by title, keys held as a person
+# holds them, screenshots, the Wine environment, stopping a program and bounded polling. Every
+# wait here is bounded. Servers and window managers started here are remembered by pid; the
+# caller's EXIT trap calls x_session_end.
 
 [ -n "${x_session_loaded:-}" ] && return 0  # sourced once: the pids below must not be lost
 x_session_loaded=1
 
-x_session_pids=()        # every X server (and weston) started here
-x_session_dirs=()        # folders made here (server configurations and logs, weston's runtime)
+x_session_pids=()        # every X server started here
 declare -gA x_session_wms  # the window manager's pid, by display
 
 readonly kServerWait=30    # seconds for an X server to answer, or a window manager to own it
@@ -131,68 +129,17 @@ take_display() {
   return 1
 }
 server_answers() { x_call "$1" xdpyinfo >/dev/null 2>&1; }
-# screen_size DISPLAY: prints the screen's WIDTHxHEIGHT as the server has it now.
-screen_size() { x_call "$1" xdpyinfo 2>/dev/null | awk '/dimensions:/ {print $2}'; }
 # Up while it answers; a server that lost its display to another has exited by then.
 server_up() { running "$2" && server_answers "$1"; }
 # holds_display N PID: the server PID holds display N's lock (another may answer there).
 holds_display() { [ "$(tr -d ' \n' <"/tmp/.X$1-lock" 2>/dev/null)" = "$2" ]; }
 server_settled() { ! running "$2" || server_answers "$1"; }  # DISPLAY PID: up, or gone
 
-# Xorg's dummy driver as a desktop has it: 1920 x 1080 at 24 bits, 1024 x 768 and 800 x 600
-# listed by RandR as well.
-readonly kXorgConfig='Section "Device"
-  Identifier "dummy"
-  Driver "dummy"
-  VideoRam 64000
-EndSection
-Section "Monitor"
-  Identifier "monitor"
-  HorizSync 5.0-1000.0
-  VertRefresh 5.0-200.0
-  Modeline "1920x1080" 148.50 1920 2008 2052 2200 1080 1084 1089 1125 +hsync +vsync
-  Modeline "1024x768" 65.00 1024 1048 1184 1344 768 771 777 806 -hsync -vsync
-  Modeline "800x600" 40.00 800 840 968 1056 600 601 605 628 +hsync +vsync
-EndSection
-Section "Screen"
-  Identifier "screen"
-  Device "dummy"
-  Monitor "monitor"
-  DefaultDepth 24
-  SubSection "Display"
-    Depth 24
-    Modes "1920x1080" "1024x768" "800x600"
-    Virtual 1920 1080
-  EndSubSection
-EndSection'
-readonly kXorgDesktop=1920x1080
-
-# session_dir: a fresh folder, removed by x_session_end; prints its path.
-session_dir() {
-  local dir
-  dir=$(mktemp -d /tmp/x-session.XXXXXX) || return 1
-  x_session_dirs+=("$dir")
-  echo "$dir"
-}
-
-# launch_server xvfb|xorg N SCREEN: starts the server on :N in the background (pid in $!).
-# -noreset: an X server resets when its last client leaves, and a client that connects during
-# the reset (the program, just after the probe) is refused now and then.
-launch_server() {
-  case "$1" in
-    xvfb) Xvfb ":$2" -screen 0 "$3" -nolisten tcp -noreset >/dev/null 2>&1 & ;;
-    xorg)
-      local dir
-      dir=$(session_dir) && printf '%s\n' "$kXorgConfig" >"$dir/xorg.conf" || return 1
-      Xorg ":$2" -config "$dir/xorg.conf" -noreset -nolisten tcp -logfile "$dir/xorg.log" \
-        >/dev/null 2>&1 &
-      ;;
-  esac
-}
-
-# start_server xvfb|xorg SCREEN: the server on the first free display of XVFB_DISPLAYS ("FIRST
-# LAST", default "61 69"); exports DISPLAY. 1 when no display of the range comes up.
-start_server() {
+# start_xvfb [WIDTHxHEIGHTxDEPTH]: Xvfb (default 1024x768x24) on the first free display of
+# XVFB_DISPLAYS ("FIRST LAST", default "61 69"); exports DISPLAY. 1 when no display of the
+# range comes up. -noreset: an X server resets when its last client leaves, and a client that
+# connects during the reset (the program, just after the probe) is refused now and then.
+start_xvfb() {
   local range n pid
   read -r -a range <<<"${XVFB_DISPLAYS:-61 69}"
   if ! [[ ${range[0]:-} =~ ^[0-9]+$ && ${range[1]:-} =~ ^[0-9]+$ ]]; then
@@ -201,7 +148,7 @@ start_server() {
   fi
   for ((n = range[0]; n <= range[1]; n++)); do
     if ! display_free "$n" || ! take_display "$n"; then continue; fi
-    launch_server "$1" "$n" "$2" || return 1
+    Xvfb ":$n" -screen 0 "${1:-1024x768x24}" -nolisten tcp -noreset >/dev/null 2>&1 &
     pid=$!
     # A server that finds the display taken (by one started at the same moment) ends at once.
     if poll "$kServerWait" server_settled ":$n" "$pid" && server_up ":$n" "$pid" &&
@@ -216,34 +163,6 @@ start_server() {
   return 1
 }
 
-# start_xvfb [WIDTHxHEIGHTxDEPTH]: Xvfb (default 1024x768x24), as start_server.
-start_xvfb() { start_server xvfb "${1:-1024x768x24}"; }
-
-# start_xorg: a real Xorg server with the dummy driver at kXorgDesktop x 24 (run as root), as
-# start_server.
-start_xorg() {
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "x_session: Xorg with the dummy driver runs as root" >&2
-    return 1
-  fi
-  start_server xorg "$kXorgDesktop"
-}
-
-# display_mode DISPLAY: prints WIDTHxHEIGHT, the mode of the first connected output (what a
-# display change sets), or the screen's size where RandR names none.
-display_mode() {
-  local mode
-  mode=$(x_call "$1" xrandr --current 2>/dev/null |
-         awk '/ connected/ {for (i = 3; i <= NF; i++) if ($i ~ /^[0-9]+x[0-9]+\+/) {
-                split($i, m, "+"); print m[1]; exit}}')
-  if [ -n "$mode" ]; then echo "$mode"; else screen_size "$1"; fi
-}
-
-mode_is() { [ "$(display_mode "$1")" = "$2" ]; }  # DISPLAY WIDTHxHEIGHT
-
-# lists_mode DISPLAY WIDTHxHEIGHT: RandR lists that size among the display's modes.
-lists_mode() { x_call "$1" xrandr --current 2>/dev/null | grep -q "^ *$2 "; }
-
 # wm_owns DISPLAY: the root window names a window manager's check window and that window names
 # itself; a manager that has gone leaves the root's property behind, naming a window that is no
 # more.
@@ -254,37 +173,13 @@ wm_owns() {
     x_call "$1" xprop -id "$id" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id # $id\$"
 }
 
-# fluxbox_home: a home folder whose fluxbox sets no wallpaper (its default starts a helper that
-# outlives it); prints its path.
-fluxbox_home() {
-  local home
-  home=$(session_dir) || return 1
-  mkdir -p "$home/.fluxbox"
-  printf 'background: none\n' >"$home/.fluxbox/overlay"
-  printf 'session.styleOverlay: %s\nsession.screen0.rootCommand:\n' "$home/.fluxbox/overlay" \
-    >"$home/.fluxbox/init"
-  echo "$home"
-}
-
-# start_wm DISPLAY [openbox|fluxbox|icewm|xfwm4]: starts the window manager on DISPLAY and waits
-# until it owns the screen (wm_owns); 1 when it does not within kServerWait.
+# start_wm DISPLAY: starts openbox on DISPLAY and waits until it owns the screen (wm_owns); 1
+# when it does not within kServerWait.
 start_wm() {
-  local pid wm=${2:-openbox} home
-  case "$wm" in
-    openbox) DISPLAY=$1 openbox >/dev/null 2>&1 & ;;
-    fluxbox)
-      home=$(fluxbox_home) || return 1
-      DISPLAY=$1 HOME=$home fluxbox -rc "$home/.fluxbox/init" >/dev/null 2>&1 &
-      ;;
-    icewm) DISPLAY=$1 icewm >/dev/null 2>&1 & ;;
-    # Without the compositor, as on most desktops that run xfwm4 on software rendering.
-    xfwm4) DISPLAY=$1 dbus-run-session -- xfwm4 --compositor=off >/dev/null 2>&1 & ;;
-    *) echo "x_session: unknown window manager '$wm' (openbox fluxbox icewm xfwm4)" >&2; return 1 ;;
-  esac
-  pid=$!
-  x_session_wms[$1]=$pid
+  DISPLAY=$1 openbox >/dev/null 2>&1 &
+  x_session_wms[$1]=$!
   poll "$kServerWait" wm_owns "$1" && return 0
-  echo "x_session: $wm did not take $1 within ${kServerWait}s" >&2
+  echo "x_session: openbox did not take $1 within ${kServerWait}s" >&2
   return 1
 }
 
@@ -294,8 +189,7 @@ stop_wm() {
   unset 'x_session_wms[$1]'
 }
 
-# x_session_end: stops every window manager, then every server started here, and removes the
-# folders made here.
+# x_session_end: stops every window manager, then every server started here.
 x_session_end() {
   local display pid
   for display in "${!x_session_wms[@]}"; do stop_wm "$display"; done
@@ -304,63 +198,6 @@ x_session_end() {
   local fd
   for fd in "${x_session_locks[@]}"; do exec {fd}>&-; done
   x_session_locks=()
-  [ ${#x_session_dirs[@]} -eq 0 ] || rm -rf "${x_session_dirs[@]}"
-  x_session_dirs=()
-}
-
-# --- weston: Wayland and XWayland -------------------------------------------------------------
-
-weston_user=     # who weston runs as: never root (weston refuses it), nobody when we are root
-weston_runtime=  # weston's XDG_RUNTIME_DIR
-weston_socket=   # the Wayland socket, an absolute path (WAYLAND_DISPLAY for clients)
-weston_display=  # weston's XWayland display, :N (the lowest free number: weston picks it)
-
-as_weston_user() {
-  if [ "$weston_user" = "$(id -un)" ]; then "$@"; else runuser -u "$weston_user" -- "$@"; fi
-}
-
-# xwayland_display LOG: the display weston's XWayland listens on, from weston's log.
-xwayland_display() {
-  sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$1" | tail -n 1
-}
-
-# start_weston HOST SIZE: weston's X11 backend in a SIZE (WIDTHxHEIGHT) window on the X server
-# HOST, with XWayland, as a user other than root; keys typed into HOST reach its clients. Sets
-# weston_socket and weston_display; the XWayland server lets our own user in. 1 when it is not
-# up within kServerWait.
-start_weston() {
-  local pid log
-  weston_user=$(id -un)
-  [ "$(id -u)" -eq 0 ] && weston_user=nobody
-  weston_runtime=$(session_dir) && chown "$weston_user" "$weston_runtime" &&
-    chmod 700 "$weston_runtime" || return 1
-  weston_socket=$weston_runtime/wayland-0
-  log=$weston_runtime/weston.log
-  as_weston_user env XDG_RUNTIME_DIR="$weston_runtime" DISPLAY="$1" weston --debug \
-    --backend=x11-backend.so --use-pixman --xwayland --socket=wayland-0 \
-    --width="${2%x*}" --height="${2#*x}" --log="$log" >/dev/null 2>&1 &
-  pid=$!
-  x_session_pids+=("$pid")
-  if ! poll "$kServerWait" test -S "$weston_socket" ||
-     ! poll "$kServerWait" test -n "$(xwayland_display "$log")"; then
-    echo "x_session: weston did not come up on $1 within ${kServerWait}s" >&2
-    return 1
-  fi
-  weston_display=$(xwayland_display "$log")
-  # XWayland starts at its first client and lets in only weston's user.
-  as_weston_user env DISPLAY="$weston_display" timeout "$kServerWait" \
-    xhost "+si:localuser:$(id -un)" >/dev/null &&
-    poll "$kServerWait" server_answers "$weston_display"
-}
-
-# weston_view TITLE: prints "X Y WIDTH HEIGHT" of the Wayland top-level window titled TITLE (its
-# surface without decorations), as weston's scene graph has it.
-weston_view() {
-  as_weston_user env XDG_RUNTIME_DIR="$weston_runtime" timeout "$kXCallWait" \
-    weston-debug scene-graph 2>/dev/null | awk -v t="top-level window '$1' of" '
-      index($0, t) {found = 1; next}
-      found && /position:/ {gsub(/[(),>-]/, " "); print $2, $3, $4 - $2, $5 - $3; exit}' |
-    grep .
 }
 
 # --- windows, keys, screenshots ----------------------------------------------------------------

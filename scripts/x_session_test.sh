@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Checks of the X-session library as scripts/run-demo.sh uses it, under set -euo pipefail: an
-# Xvfb comes up on the range and answers, and is gone after x_session_end; stop_program ends a
-# process that ignores TERM, its descendants, and a child it forks only when the TERM arrives
-# (as SDL's message boxes do); poll keeps its bound. (The tests' own servers, managers and
-# compositors are the pytest harness's, checked in tests/harness_test.) Prints one line a
-# check; exits 1 on any failure.
+# Checks of the X-session library as scripts/run-demo.sh and the benchmarks use it, under set
+# -euo pipefail: an Xvfb comes up on the range and answers, a second one takes another display,
+# and both are gone after x_session_end; openbox owns the screen until stop_wm; a window is
+# found by its title, answered by a key until it goes, and shot at its size; await_exit gives a
+# program's exit code, or stops one that outlasts its bound; stop_program ends a process that
+# ignores TERM, its descendants, and a child it forks only when the TERM arrives (as SDL's
+# message boxes do); poll keeps its bound. (The tests' own servers, managers and compositors
+# are the pytest harness's, checked in tests/harness_test.) Prints one line a check; exits 1
+# on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source-path=SCRIPTDIR source=x_session.sh
@@ -53,11 +56,64 @@ poll_bound() {
   [ "$elapsed" -ge $(($1 * 1000000)) ] && [ "$elapsed" -lt $(($1 * 1000000 + 500000)) ]
 }
 
+# exit_code CODE: await_exit gives the exit code of a program that ends within its bound.
+exit_code() {
+  bash -c "exit $1" &
+  await_exit $! 5 && [ "$x_session_code" = "$1" ]
+}
+
+# outlasting_stopped: await_exit stops a program that outlasts its bound, and returns 1.
+outlasting_stopped() {
+  local pid
+  sleep "$kMark" &
+  pid=$!
+  ! await_exit "$pid" 1 && ! running "$pid"
+}
+
+# another_display FIRST: a second Xvfb comes up beside the one on FIRST, on another display.
+another_display() {
+  start_xvfb 320x240x24 && [ "$DISPLAY" != "$1" ] && server_answers "$DISPLAY"
+}
+
+# openbox_owns DISPLAY: openbox owns the screen once started, and no more once stopped.
+openbox_owns() {
+  start_wm "$1" && wm_owns "$1" && stop_wm "$1" && ! wm_owns "$1"
+}
+
+readonly kBox="x_session box $$" kAfter="x_session after $$"
+# box_answered DISPLAY: a box (xmessage, Return its default) found by its title and answered
+# with Return is gone, and the window titled kAfter is found. That one is up first: a client
+# connecting after the box has gone may be given the box's window id.
+box_answered() {
+  local box
+  DISPLAY=$1 xmessage -title "$kAfter" after >/dev/null 2>&1 &
+  await_window "$1" "$kAfter" 10 >/dev/null || return 1
+  DISPLAY=$1 xmessage -title "$kBox" -default okay box >/dev/null 2>&1 &
+  box=$(await_window "$1" "$kBox" 10) && answer_until "$1" "$box" Return "$kAfter" 10 >/dev/null &&
+    window_gone "$1" "$box" && ! find_window "$1" "$kBox" >/dev/null
+}
+
+# shot_sized DISPLAY FILE: the window titled kAfter shot into FILE, at the window's size.
+shot_sized() {
+  local id size
+  id=$(find_window "$1" "$kAfter") && screenshot "$1" "$id" "$2" || return 1
+  size=$(x_call "$1" xwininfo -id "$id" | awk '/Width:/ {w = $2} /Height:/ {print w "x" $2}')
+  [ "$(identify -format '%wx%h' "$2")" = "$size" ]
+}
+
 report "poll gives up after its bound" poll_bound 1
 report "a TERM-proof tree is stopped whole" stopped_within 4
+report "await_exit gives the exit code" exit_code 3
+report "await_exit stops a program past its bound" outlasting_stopped
 report "Xvfb starts on the range" start_xvfb 320x240x24
 display=$DISPLAY
 report "the server answers" server_answers "$display"
+report "a second Xvfb takes another display" another_display "$display"
+report "openbox owns the screen until stopped" openbox_owns "$display"
+report "a box is answered and the next window found" box_answered "$display"
+shot=$(mktemp /tmp/x_session_shot.XXXXXX.png)
+report "a window's screenshot has its size" shot_sized "$display" "$shot"
+rm -f "$shot"
 started=("${x_session_pids[@]}")
 for pid in "${started[@]}"; do mapfile -t -O "${#started[@]}" started < <(descendants "$pid"); done
 x_session_end

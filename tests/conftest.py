@@ -3,7 +3,6 @@ prefixes, the release packages unpacked as users unpack them, and the program ki
 end-to-end tests run; each started here and ended here, whatever the test did."""
 
 import os
-import shutil
 import subprocess
 
 import pytest
@@ -163,8 +162,8 @@ def _unpack(top, name, version):
     return folder / f"velmora-{version}-{name}"
 
 
-# Prefixes the test command made and settled before the suites, copied for each worker in a
-# second where making one takes a quarter of a minute.
+# Prefixes the test command made and settled before the suites, copied for each worker (their
+# program images linked) in a second where making one takes a quarter of a minute.
 kTemplates = {"default": "VELMORA_WINE64_TEMPLATE", "win32": "VELMORA_WINE32_TEMPLATE"}
 
 
@@ -181,7 +180,7 @@ def prefixes(tmp_path_factory):
             template = os.environ.get(kTemplates[name], "")
             if os.path.isdir(template):
                 os.rmdir(path)
-                procs.run(["cp", "-a", template, path], machine.scaled(120))
+                prefix.copy_of(template)
             else:
                 prefix.boot()
             made[name] = prefix
@@ -189,8 +188,7 @@ def prefixes(tmp_path_factory):
 
     yield get
     for prefix in made.values():
-        prefix.end()
-        shutil.rmtree(prefix.path, ignore_errors=True)
+        prefix.discard()
 
 
 

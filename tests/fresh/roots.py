@@ -1,15 +1,17 @@
 """Fresh Debian roots for the first-command test: made by debootstrap, cached as tarballs by
 day outside the clone, unpacked into throwaway folders with proc, sys and dev mounted, and
-taken down again with nothing left mounted."""
+taken down again with nothing left mounted. Each command runs as the harness runs one: in a
+process group of its own, killed whole when it outlasts its bound."""
 
 import datetime
 import glob
 import os
 import shutil
 import signal
-import subprocess
 import tempfile
 import time
+
+from harness import procs
 
 CACHE = os.environ.get("VELMORA_ROOT_CACHE", "/var/cache/velmora-tests/roots")
 SOURCES = "/etc/apt/sources.list.d/debian.sources"
@@ -44,10 +46,10 @@ def cached_root(name, suite, packages, bound):
     os.close(handle)
     try:
         include = ["--include=" + ",".join(packages)] if packages else []
-        run(["debootstrap", "--variant=minbase", *include, suite, target, mirror()], bound)
+        procs.run(["debootstrap", "--variant=minbase", *include, suite, target, mirror()], bound)
         # Without the packages debootstrap downloaded: apt's cache, not part of the system.
-        run(["tar", "--numeric-owner", "--exclude=./var/cache/apt/archives/*.deb", "-C", target,
-             "-cf", partial, "."], bound)
+        procs.run(["tar", "--numeric-owner", "--exclude=./var/cache/apt/archives/*.deb", "-C",
+                   target, "-cf", partial, "."], bound)
         os.chmod(partial, 0o644)
         os.rename(partial, tarball)
     finally:
@@ -65,8 +67,8 @@ def scratch_folder():
     the root's packages unpack and its build runs at memory speed, and unmounting it frees
     everything at once."""
     folder = tempfile.mkdtemp(prefix="velmora-fresh-", dir=WORK)
-    run(["mount", "-t", "tmpfs", "-o", "mode=755,size=8g", "velmora-fresh", folder], 30)
-    run(["mount", "--make-private", folder], 30)
+    procs.run(["mount", "-t", "tmpfs", "-o", "mode=755,size=8g", "velmora-fresh", folder], 30)
+    procs.run(["mount", "--make-private", folder], 30)
     return folder
 
 
@@ -74,7 +76,7 @@ def unpack(tarball):
     """A fresh root holding the tree of TARBALL."""
     root = scratch_folder()
     try:
-        run(["tar", "--numeric-owner", "-C", root, "-xf", tarball], 300)
+        procs.run(["tar", "--numeric-owner", "-C", root, "-xf", tarball], 300)
     except BaseException:
         remove_root(root)
         raise
@@ -85,12 +87,12 @@ def mount_system(root):
     """Mounts proc, sys, dev, dev/pts and a dev/shm of its own in ROOT, and gives it the host's
     resolv.conf. The binds are made private at once, so that neither they nor their
     unmounting reach the host's own mounts."""
-    run(["mount", "-t", "proc", "proc", f"{root}/proc"], 30)
-    run(["mount", "-t", "sysfs", "sysfs", f"{root}/sys"], 30)
+    procs.run(["mount", "-t", "proc", "proc", f"{root}/proc"], 30)
+    procs.run(["mount", "-t", "sysfs", "sysfs", f"{root}/sys"], 30)
     for folder in ("dev", "dev/pts"):
-        run(["mount", "--bind", f"/{folder}", f"{root}/{folder}"], 30)
-        run(["mount", "--make-private", f"{root}/{folder}"], 30)
-    run(["mount", "-t", "tmpfs", "tmpfs", f"{root}/dev/shm"], 30)
+        procs.run(["mount", "--bind", f"/{folder}", f"{root}/{folder}"], 30)
+        procs.run(["mount", "--make-private", f"{root}/{folder}"], 30)
+    procs.run(["mount", "-t", "tmpfs", "tmpfs", f"{root}/dev/shm"], 30)
     shutil.copy("/etc/resolv.conf", f"{root}/etc/resolv.conf")
 
 
@@ -137,15 +139,8 @@ def remove_root(root):
         return
     stop_processes(root)
     if mounts_under(root):
-        subprocess.run(["umount", "-R", root], check=False)
+        procs.run(["umount", "-R", root], 30, check=False)
     left = mounts_under(root)
     if left:
         raise RuntimeError(f"still mounted, {root} kept: {left}")
-    run(["rm", "-rf", "--one-file-system", root], 300)
-
-
-def run(command, bound):
-    """Runs COMMAND, failing with its output when it fails or outlasts BOUND seconds."""
-    done = subprocess.run(command, capture_output=True, text=True, timeout=bound)
-    if done.returncode != 0:
-        raise RuntimeError(f"{command[0]} failed ({done.returncode}):\n{done.stdout}{done.stderr}")
+    procs.run(["rm", "-rf", "--one-file-system", root], 300)

@@ -12,7 +12,7 @@ import pytest
 from PIL import Image
 
 import roots
-from harness import displays
+from harness import displays, procs
 from harness.machine import scaled
 
 REPO = subprocess.run(["git", "-C", os.path.dirname(os.path.abspath(__file__)), "rev-parse",
@@ -35,7 +35,7 @@ def clone_head(root):
     if subprocess.run(["git", "-C", REPO, "status", "--porcelain", "--untracked-files=no"],
                       capture_output=True, text=True).stdout:
         warnings.warn("the work tree has uncommitted changes: the test runs HEAD without them")
-    roots.run(["git", "clone", "-q", REPO, f"{root}/root/velmora"], 120)
+    procs.run(["git", "clone", "-q", REPO, f"{root}/root/velmora"], 120)
 
 
 def run_demo(root):
@@ -47,8 +47,7 @@ def run_demo(root):
            "XVFB_DISPLAYS": f"{held[0].number} {held[1].number}"}
     command = ["chroot", root, "bash", "-c", "cd /root/velmora && bash scripts/run-demo.sh"]
     try:
-        done = subprocess.run(command, env=env, stdin=subprocess.DEVNULL, capture_output=True,
-                              text=True, timeout=scaled(600))
+        done = procs.run(command, scaled(600), env=env, check=False)
     finally:
         for display in held:
             display.release()

@@ -29,7 +29,6 @@ INSTALLER_FOLDERS = ("windows/Installer", "AppData/Roaming/Microsoft/Installer")
 
 kInstallWait = 120.0  # seconds for msiexec to install or remove
 kBuildWait = 60.0     # seconds for wixl and msibuild
-kCopyWait = 60.0      # seconds to copy a booted prefix
 
 
 # --- the installers ----------------------------------------------------------------------------
@@ -97,12 +96,10 @@ def booted(tmp_path_factory):
 
 @pytest.fixture
 def prefix(booted, tmp_path):
-    path = tmp_path / "prefix"
-    procs.run(["cp", "-a", booted, str(path)], machine.scaled(kCopyWait))
-    fresh = Prefix(str(path))
+    fresh = Prefix(str(tmp_path / "prefix"))
+    fresh.copy_of(booted)
     yield fresh
-    fresh.end()
-    shutil.rmtree(path, ignore_errors=True)  # 1.3 GB, most of it Wine's DLLs
+    fresh.discard()
 
 
 class Prefix(wine.Prefix):
