@@ -103,9 +103,8 @@ launch_counted() {
 # answer_question DISPLAY KEY: answers the demo's start question with KEY (Escape is No, Return
 # is Yes) and prints the demo window's id.
 answer_question() {
-  local box
-  box=$(await_window "$1" "$kQuestion" "$wait_bound") || return 1
-  answer_until "$1" "$box" "$2" "$kDemoTitle" "$wait_bound"
+  await_window "$1" "$kQuestion" "$wait_bound" >/dev/null || return 1
+  answer_until "$1" "$kQuestion" "$2" "$kDemoTitle" "$wait_bound"
 }
 
 # end_by_escape DISPLAY ID: Escape, then the program's exit code; one still running wait_bound

@@ -41,9 +41,9 @@ await() {
 
 ./velmora &
 demo_pid=$!
-question=$(await "Start FullScreen?")
+await "Start FullScreen?" >/dev/null
 # No: windowed. Pressed again while the box stays, as one just mapped may miss the first press.
-if ! demo_window=$(answer_until "$DISPLAY" "$question" Escape Velmora "$kWindowWait"); then
+if ! demo_window=$(answer_until "$DISPLAY" "Start FullScreen?" Escape Velmora "$kWindowWait"); then
   echo "run-demo: no window \"Velmora\" appeared" >&2
   exit 1
 fi

@@ -218,8 +218,6 @@ find_window() {
 # await_window DISPLAY TITLE SECONDS: waits for the window; prints its id.
 await_window() { poll "$3" find_window "$1" "$2"; }
 
-window_gone() { ! x_call "$1" xwininfo -id "$2" 2>/dev/null | grep -q 'IsViewable'; }
-
 # key_down DISPLAY ID KEY: focuses window ID and presses KEY (xdotool names: h, F1, alt+F4).
 key_down() {
   DISPLAY=$1 timeout "$kXdotoolWait" xdotool windowfocus --sync "$2" 2>/dev/null ||
@@ -240,18 +238,20 @@ hold_key() {
   key_up "$1" "$3"
 }
 
-# answer_until DISPLAY BOX KEY TITLE SECONDS: holds KEY on the message box BOX, again while the
-# box stays kBoxRetry seconds after a press (one found the moment X maps it may miss the first),
-# then waits for a window titled TITLE; prints its id, or returns 1 after SECONDS.
+# answer_until DISPLAY BOX KEY TITLE SECONDS: holds KEY on the message box titled BOX, again
+# while it stays kBoxRetry seconds after a press (one found the moment X maps it may miss the
+# first), then waits for a window titled TITLE; prints its id, or returns 1 after SECONDS. The
+# box is known by its title: X hands a closed client's window ids to the next client.
 answer_until() {
-  local deadline=$((SECONDS + $5))
-  until window_gone "$1" "$2"; do
+  local deadline=$((SECONDS + $5)) box
+  while box=$(find_window "$1" "$2"); do
     [ "$SECONDS" -ge "$deadline" ] && return 1
-    hold_key "$1" "$2" "$3" 2>/dev/null
-    poll "$kBoxRetry" window_gone "$1" "$2"
+    hold_key "$1" "$box" "$3" 2>/dev/null
+    poll "$kBoxRetry" title_gone "$1" "$2"
   done
   await_window "$1" "$4" $((deadline - SECONDS > 0 ? deadline - SECONDS : 1))
 }
+title_gone() { ! find_window "$1" "$2" >/dev/null; }
 
 # screenshot DISPLAY ID FILE: the window's contents (or the screen's, for ID root) as FILE.
 screenshot() { DISPLAY=$1 timeout "$kShotWait" import -window "$2" "$3" 2>/dev/null; }

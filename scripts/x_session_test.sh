@@ -82,15 +82,14 @@ openbox_owns() {
 
 readonly kBox="x_session box $$" kAfter="x_session after $$"
 # box_answered DISPLAY: a box (xmessage, Return its default) found by its title and answered
-# with Return is gone, and the window titled kAfter is found. That one is up first: a client
-# connecting after the box has gone may be given the box's window id.
+# with Return is gone, and the window titled kAfter, up before it, is found.
 box_answered() {
-  local box
   DISPLAY=$1 xmessage -title "$kAfter" after >/dev/null 2>&1 &
   await_window "$1" "$kAfter" 10 >/dev/null || return 1
   DISPLAY=$1 xmessage -title "$kBox" -default okay box >/dev/null 2>&1 &
-  box=$(await_window "$1" "$kBox" 10) && answer_until "$1" "$box" Return "$kAfter" 10 >/dev/null &&
-    window_gone "$1" "$box" && ! find_window "$1" "$kBox" >/dev/null
+  await_window "$1" "$kBox" 10 >/dev/null &&
+    answer_until "$1" "$kBox" Return "$kAfter" 10 >/dev/null &&
+    ! find_window "$1" "$kBox" >/dev/null
 }
 
 # shot_sized DISPLAY FILE: the window titled kAfter shot into FILE, at the window's size.
