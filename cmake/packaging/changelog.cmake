@@ -12,26 +12,24 @@ set(kVelmoraChangelogColumns 79)  # a Debian changelog line's most, under lintia
 # CHANGELOG.md dates its releases by the day alone; Debian wants a time of day too.
 set(kVelmoraChangelogTime "12:00:00 +0000")
 
-# The characters that would split or join CMake list elements, each held as a control byte
-# while the text goes through lists, and put back in the files written.
-string(ASCII 1 kVelmoraSemicolon)
-string(ASCII 2 kVelmoraOpenBracket)
-string(ASCII 3 kVelmoraCloseBracket)
-string(ASCII 4 kVelmoraBackslash)
+# The characters that would split or join CMake list elements (backslash, semicolon and the
+# brackets, by their codes), each held as a control byte (1, 2, ...) while the text goes
+# through lists, and put back in the files written.
+set(kVelmoraListCharacterCodes 92 59 91 93)
 
+# velmora_changelog_hide(TEXT VAR [BACK]): TEXT with those characters held, or put back.
 function(velmora_changelog_hide text var)
-  string(REPLACE "\\" "${kVelmoraBackslash}" text "${text}")
-  string(REPLACE ";" "${kVelmoraSemicolon}" text "${text}")
-  string(REPLACE "[" "${kVelmoraOpenBracket}" text "${text}")
-  string(REPLACE "]" "${kVelmoraCloseBracket}" text "${text}")
-  set(${var} "${text}" PARENT_SCOPE)
-endfunction()
-
-function(velmora_changelog_unhide text var)
-  string(REPLACE "${kVelmoraBackslash}" "\\" text "${text}")
-  string(REPLACE "${kVelmoraSemicolon}" ";" text "${text}")
-  string(REPLACE "${kVelmoraOpenBracket}" "[" text "${text}")
-  string(REPLACE "${kVelmoraCloseBracket}" "]" text "${text}")
+  set(held_code 1)
+  foreach(code IN LISTS kVelmoraListCharacterCodes)
+    string(ASCII ${code} plain)
+    string(ASCII ${held_code} held)
+    if(ARGN STREQUAL "BACK")
+      string(REPLACE "${held}" "${plain}" text "${text}")
+    else()
+      string(REPLACE "${plain}" "${held}" text "${text}")
+    endif()
+    math(EXPR held_code "${held_code} + 1")
+  endforeach()
   set(${var} "${text}" PARENT_SCOPE)
 endfunction()
 
@@ -195,7 +193,7 @@ function(velmora_debian_changelog records maintainer file)
     endif()
   endforeach()
   string(REGEX REPLACE "\n\n$" "\n" trailer "${trailer}")
-  velmora_changelog_unhide("${text}${trailer}" text)
+  velmora_changelog_hide("${text}${trailer}" text BACK)
   file(WRITE ${file} "${text}")
 endfunction()
 
@@ -239,7 +237,7 @@ function(velmora_appstream_releases records var)
       string(APPEND xml "        <p>${body}</p>\n")
     endif()
   endforeach()
-  velmora_changelog_unhide("${xml}${close_list}${close_release}" xml)
+  velmora_changelog_hide("${xml}${close_list}${close_release}" xml BACK)
   set(${var} "${xml}" PARENT_SCOPE)
 endfunction()
 
