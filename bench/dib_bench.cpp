@@ -1,8 +1,6 @@
 // Decoding speed of the DIB decoder on large images built in memory (a 4096 x 4096 24-bit
 // file, the same picture as 8-bit palette and as RLE8), in MB/s of file bytes and in pixels
-// per second, each against
-// stb_image's BMP decoder on the same bytes. stb_image does not read RLE files; its RLE8 run
-// reports that and the 8-bit uncompressed pair serves as the palette comparison.
+// per second, each against stb_image's BMP decoder on the same bytes.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -136,6 +134,8 @@ void DecodeWithStb(benchmark::State& state, const Bytes& file) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kSide * kSide);
 }
 
+// stb_image does not read RLE files: BM_StbRle8 reports that, and the 8-bit uncompressed pair
+// serves as the palette comparison.
 void BM_Dib24(benchmark::State& state) { DecodeWithDib(state, File24()); }
 void BM_Stb24(benchmark::State& state) { DecodeWithStb(state, File24()); }
 void BM_Dib8(benchmark::State& state) { DecodeWithDib(state, File8()); }

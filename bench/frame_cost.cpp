@@ -1,7 +1,5 @@
 // Draws N frames (the first argument, 100 by default) in the benchmarks' offscreen context,
 // each finished with glFinish, for bench/frame_cost.sh to count instructions under callgrind.
-// The script collects only inside DrawFinishedFrames, after warm-up frames that have let the
-// GL library compile what it needs.
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -9,6 +7,8 @@
 #include "platform/win32.h"
 #include "render/frame.h"
 
+// The script collects only inside this function, after warm-up frames that have let the GL
+// library compile what it needs.
 __attribute__((noinline)) void DrawFinishedFrames(int count) {
   for (int i = 0; i < count; ++i) {
     DrawBenchFrame();

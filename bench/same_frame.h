@@ -1,7 +1,6 @@
 // The demo's frame without the program around it, for the benchmark loops (same_work.cpp,
-// switch_anchor.cpp): the program's own render set-up, as the render window does it at every
-// opening, and its own DrawFrame with no key down; no window procedure, message queue or WinMain.
-// What the loops add to the frame is their plain SDL window and swap, and nothing else.
+// switch_anchor.cpp): the program's own render set-up and DrawFrame, no window procedure, message
+// queue or WinMain. What the loops add to the frame is their plain SDL window and swap.
 #pragma once
 
 // Decodes the program's font sheet once and frees it; false, with the reader's text on stderr,

@@ -1,15 +1,6 @@
-// An LD_PRELOAD library that counts the frames a program really presents: it wraps
-// SDL_GL_SwapWindow, SDL_CreateWindow and SDL_ShowMessageBox and, when the process ends, writes
-// one line per event ("start", "swap", "window", "box-open", "box-shut" and a CLOCK_REALTIME
-// stamp in nanoseconds) to the file named by VELMORA_SWAP_LOG. It also wraps SDL_PollEvent and
-// logs each key press it hands the program ("key STAMP SCANCODE"; auto-repeats left out), and
-// glCallLists, logging the byte texts drawn through it ("text SLOT STAMP TEXT", SLOT the
-// call's place since the last swap) whenever a slot's text changes, so the readouts of every frame
-// can be told. Every kUsageEvery swaps it logs "usage STAMP USER_NS SYSTEM_NS MINOR_FAULTS" of
-// the whole process (all its threads, the renderer's too), so that a stretch of frames can be
-// costed; at the end it adds "cpu USER_NS SYSTEM_NS" and "rss PEAK_KIB" (the peak resident size).
-// Without VELMORA_SWAP_LOG it only passes the calls on. With VELMORA_SWAP_PROGRESS it keeps a
-// live line of counts in that file for the benchmark to wait on (WriteProgress).
+// An LD_PRELOAD library that counts the frames a program really presents, for the benchmarks: it
+// wraps the SDL and GL calls that present frames, make windows, show boxes, take keys and print
+// the readouts, and logs each with a stamp (the log: CounterWrite; live counts: WriteProgress).
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -25,8 +16,10 @@ enum { kMaxEvents = 1 << 21 };  // about 25 minutes of swaps at 1,400 frames/s
 
 enum { kMaxTextEvents = 1 << 18, kTextBytes = 24, kTextSlots = 8, kGlByte = 0x1400 };
 
-// One getrusage call per 16 frames: about a microsecond in 16 frames of a millisecond or more,
-// and samples enough to cost even a brief run on a loaded machine (a few hundred frames).
+// Every kUsageEvery swaps the usage of the whole process (all its threads, the renderer's too) is
+// logged, so that a stretch of frames can be costed. One getrusage call per 16 frames: about a
+// microsecond in 16 frames of a millisecond or more, and samples enough to cost even a brief run on
+// a loaded machine (a few hundred frames).
 enum { kUsageEvery = 16, kMaxUsageEvents = kMaxEvents / kUsageEvery + 1 };
 
 enum EventKind { kStart, kSwap, kWindow, kBoxOpen, kBoxShut, kText, kKey, kUsage };
@@ -57,12 +50,13 @@ static struct UsageEvent usageEvents[kMaxUsageEvents];
 static size_t usageEventCount;
 static unsigned swapsSinceUsage;
 
-// The live counts: "SWAPS COUNTED WINDOWS SINCE_WINDOW KEYS TEXTS", fixed-width so that each
-// write covers the last whole: frames presented, those presented VELMORA_SWAP_WARM_UP seconds
-// or more after the first, windows made, frames presented since the last window was made, key
-// presses taken, and changes of the text in slot VELMORA_SWAP_SLOT. Rewritten at the first
-// frame in each window, every kUsageEvery frames and at each key press, so a waiting
-// benchmark wakes on a count, not a guess of time.
+// The live counts, in the file named by VELMORA_SWAP_PROGRESS for the benchmark to wait on:
+// "SWAPS COUNTED WINDOWS SINCE_WINDOW KEYS TEXTS", fixed-width so that each write covers the last
+// whole: frames presented, those presented VELMORA_SWAP_WARM_UP seconds or more after the first,
+// windows made, frames presented since the last window was made, key presses taken, and changes of
+// the text in slot VELMORA_SWAP_SLOT. Rewritten at the first frame in each window, every
+// kUsageEvery frames and at each key press, so a waiting benchmark wakes on a count, not a guess
+// of time.
 static int progressFile = -1;
 static uint64_t warmUpNs, firstSwapNs;
 static long watchedSlot = -1;
@@ -135,6 +129,11 @@ __attribute__((constructor)) static void CounterStart(void) {
   OpenProgress();
 }
 
+// When the process ends, writes one line per event to the file named by VELMORA_SWAP_LOG:
+// "start", "swap", "window", "box-open", "box-shut" and a CLOCK_REALTIME stamp in nanoseconds;
+// "key STAMP SCANCODE"; "text SLOT STAMP TEXT"; "usage STAMP USER_NS SYSTEM_NS MINOR_FAULTS";
+// at the end "cpu USER_NS SYSTEM_NS" and "rss PEAK_KIB" (the peak resident size). Without
+// VELMORA_SWAP_LOG no log is written.
 __attribute__((destructor)) static void CounterWrite(void) {
   const char* path = getenv("VELMORA_SWAP_LOG");
   // Wine: every process of the prefix (wineserver, services, explorer) inherits the library;
@@ -184,6 +183,7 @@ struct KeyEventHead {
 };
 enum { kSdlKeyDown = 0x300 };
 
+// Logs each key press it hands the program ("key STAMP SCANCODE"); auto-repeats left out.
 int SDL_PollEvent(SDL_Event* event) {
   static int (*next)(SDL_Event*);
   if (!next) next = (int (*)(SDL_Event*))NextSymbol("SDL_PollEvent");
@@ -279,6 +279,8 @@ static void RecordText(unsigned slot, int length, const char* bytes) {
   Record(kText);
 }
 
+// Logs the byte texts drawn through it ("text SLOT STAMP TEXT", SLOT the call's place since the
+// last swap) whenever a slot's text changes, so the readouts of every frame can be told.
 void glCallLists(int n, unsigned type, const void* lists) {
   static void (*next)(int, unsigned, const void*);
   if (!next) next = (void (*)(int, unsigned, const void*))NextSymbol("glCallLists");

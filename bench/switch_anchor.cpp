@@ -1,8 +1,5 @@
-// The floor of the switch benchmark (bench/switch_latency.sh): a plain SDL program that does
-// what an F1 switch must, and no more. It draws the program's frame (same_frame.h) as fast as
-// it can; F1 deletes its lists, context and window and makes them again in the other mode (a
-// decorated 800 x 600 window, or a borderless one covering the display; with --sdl-fullscreen
-// SDL's fullscreen state instead); Escape ends it. --fullscreen starts in fullscreen.
+// The floor of the switch benchmark (bench/switch_latency.sh): a plain SDL program that draws the
+// program's frame (same_frame.h) and does what an F1 switch must, and no more.
 #include <SDL2/SDL.h>
 
 #include <cstdio>
@@ -35,6 +32,8 @@ void SetDemoGlAttributes() {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
 }
 
+// A decorated 800 x 600 window, or a borderless one covering the display (with --sdl-fullscreen
+// SDL's fullscreen state instead).
 SDL_Window* MakeWindow(const Anchor& a) {
   const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
   if (!a.fullscreen) {
@@ -85,6 +84,8 @@ bool HasArgument(int argc, char** argv, const char* name) {
 
 }  // namespace
 
+// Draws the frame as fast as it can; F1 deletes its lists, context and window and makes them
+// again in the other mode; Escape ends it. --fullscreen starts in fullscreen.
 int main(int argc, char** argv) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "switch_anchor: SDL_Init: %s\n", SDL_GetError());

@@ -1,8 +1,6 @@
-// The one header through which app/, render/ and timing/ see Win32, OpenGL and GLU.
-// On Windows it includes the system headers. Elsewhere it declares, with Win32's names, types
-// and values, the subset of Win32 that the program calls, and the few constants more that both
-// backends meet; a backend (platform/sdl, or the scripted one of the tests) implements exactly
-// that subset. Both sides also give OpenRegularFile, the sheet's open.
+// The one header through which app/, render/ and timing/ see Win32, OpenGL and GLU: on Windows
+// the system headers; elsewhere, in Win32's names, types and values, the subset the program calls
+// and a few constants more, which a backend (platform/sdl, the tests' scripted one) implements.
 #pragma once
 
 #if defined(_WIN32)

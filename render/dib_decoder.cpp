@@ -1,7 +1,6 @@
 // The DIB decoder: parses the headers, checks every size and offset against the bytes it was
 // given, and converts the pixel data (1, 4, 8, 16, 24, 32 bits per pixel, RLE4, RLE8) into
-// packed R,G,B rows, bottom row first. Run-length streams are read as GDI reads them; a file
-// that cannot hold its image is refused before any pixel block is allocated.
+// packed R,G,B rows, bottom row first.
 #include "render/dib_decoder.h"
 
 #include <stdlib.h>

@@ -1,7 +1,6 @@
-// DibFailureMessage: the reader's text for each failure kind, from render/messages.h. A file of
-// its own, apart from the file reading, so that a tool that decodes bytes it read itself
-// (make_icon, built for the build machine in a cross build) takes the texts without the file
-// calls, which need a backend.
+// DibFailureMessage: the reader's text for each failure kind, from render/messages.h. Apart from
+// the file reading, so that a tool that decodes bytes it read itself (make_icon, built for the
+// build machine in a cross build) takes the texts without the file calls, which need a backend.
 #include <stdio.h>
 
 #include "render/dib_file.h"

@@ -1,7 +1,6 @@
 // BeginFrames, a fresh context made ready, and DrawFrame: the cube textured with the whole font
 // sheet, turned by the spin angles, the two readouts measured and printed, the help panel while
-// H is held, then the frame counted and the angles stepped. The readouts' texts and places are
-// named in frame.h, the panel's here.
+// H is held, then the frame counted and the angles stepped.
 #include "render/frame.h"
 
 #include <math.h>
@@ -56,7 +55,8 @@ const float kFullTurn = 360.0f;  // degrees
 
 const int kRateDigits = 3;  // significant digits of both readouts
 
-// The help panel's places on the text grid (columns, rows; see PrintText), below the readouts.
+// The help panel's places on the text grid (columns, rows; see PrintText), below the readouts,
+// whose texts and places frame.h names.
 const int kProgramColumn = 1, kProgramRow = 3;
 const int kCreditsColumn = 13, kCreditsRow = 4;
 const int kKeysTitleColumn = 15, kKeysTitleRow = 6;

@@ -1,7 +1,6 @@
 // Renders the font sheet data/font.bmp with FreeType: 16 x 16 cells of 16 x 16 pixels, white
 // anti-aliased glyphs on black. Cells 0-95 hold characters 32-127 in DejaVu Sans Mono, cells
 // 128-223 the same characters in DejaVu Sans Mono Bold; the rest stay black.
-//   make_font_sheet OUTPUT.bmp [REGULAR.ttf BOLD.ttf]
 #include <ft2build.h>
 #include FT_FREETYPE_H
 

@@ -1,7 +1,6 @@
 // The shell's message boxes as the user meets them: the texts read in Slovak whatever the
-// system's code page (shown through the wide box); a question that could not be asked is never
-// taken for an answer (the program ends with 1, after the usual teardown), and any other box
-// that could not be shown is written to standard error and passed over.
+// system's code page (shown through the wide box); what comes of a question that could not be
+// asked, and of any other box that could not be shown.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -46,6 +45,8 @@ TEST_F(ShellMessageBoxTest, TextsReadAsWrittenInSlovakThroughTheWideBox) {
   }
 }
 
+// A question that could not be asked is never taken for an answer: the program ends with 1,
+// after the usual teardown.
 TEST_F(ShellMessageBoxTest, StartQuestionThatCannotBeAskedEndsWithOneAndOpensNothing) {
   messageBoxAnswers = {kNotShown};
   testing::internal::CaptureStderr();

@@ -1,7 +1,6 @@
-// ShowMessageBox on the scripted backend: the Windows-1250 text and caption reach MessageBoxW
-// in UTF-16 with the owner and style, and its answer comes back; a text too long for the box's
-// buffers is shown empty, never cut; a box that cannot be shown leaves one UTF-8 line on
-// standard error.
+// ShowMessageBox on the scripted backend: the Windows-1250 text and caption reach MessageBoxW in
+// UTF-16 with the owner and style, and its answer comes back; a text too long for the box's
+// buffers is shown empty, never cut; a box that cannot be shown is one UTF-8 line on stderr.
 #include "box/message_box.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,6 @@
 // Built with the program's own resource file, so it starts under the same manifest: prints and
-// checks what that manifest gives the process on Windows (or Wine): a DPI-aware process whose
-// activation context carries the per-monitor settings, and Common Controls 6 in that context,
-// from which comctl32.dll is loaded. Exits 0 when all of it holds.
-// Wine: Wine 8 makes every process per-monitor aware, manifest or not, so the settings are read
-// from the activation context, where Windows' start-up reads them too. Until: Wine sets
-// the awareness from the manifest (8.0 does not).
+// checks what that manifest gives the process on Windows (or Wine): DPI awareness, per-monitor
+// settings and Common Controls 6 in its activation context, comctl32.dll loaded from there.
 #define _WIN32_WINNT 0x0A00
 #include <stdio.h>
 #include <wchar.h>
@@ -54,6 +50,9 @@ static const wchar_t* WindowsSetting(const wchar_t* space, const wchar_t* name) 
 
 // Whether the activation context makes the process per-monitor aware: dpiAware "true/pm"
 // (Windows 8.1) and dpiAwareness PerMonitorV2 first (Windows 10 and later).
+// Wine: Wine 8 makes every process per-monitor aware, manifest or not, so the settings are read
+// from the activation context, where Windows' start-up reads them too. Until: Wine sets
+// the awareness from the manifest (8.0 does not).
 static BOOL SetsPerMonitorAwareness(void) {
   const wchar_t* aware = WindowsSetting(kSettings2005, L"dpiAware");
   printf("dpiAware: %ls\n", aware);
@@ -73,6 +72,8 @@ static BOOL LoadsSideBySideCommonControls(void) {
   return wcsstr(path, L"\\winsxs\\") && wcsstr(path, L"common-controls");
 }
 
+// Exits 0 when all of it holds: a DPI-aware process whose activation context carries the
+// per-monitor settings, and Common Controls 6 in that context, from which comctl32.dll is loaded.
 int main(void) {
   const BOOL dpiAware = IsProcessDPIAware();
   const DPI_AWARENESS awareness =

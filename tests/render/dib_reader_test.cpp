@@ -1,7 +1,6 @@
 // DecodeDibFile and ReadImageFile on paths that are not regular files (a FIFO, a socket, a
 // directory, a device): each is a file that cannot be opened, refused at once without an open
-// that could block, also where the path was checked before it became one. An alarm turns a
-// regression that blocks into a failure.
+// that could block, also where the path was checked before it became one.
 #include <gtest/gtest.h>
 #include <stdio.h>
 
@@ -17,6 +16,7 @@ namespace {
 
 class NotRegularFileTest : public testing::Test {
  protected:
+  // MakeOddFiles arms an alarm, which turns a regression that blocks into a failure.
   void SetUp() override {
     ResetScriptedWin32();
     scriptedFocusWindow = kFocusWindow;

@@ -1,9 +1,6 @@
 // DrawFrame in an offscreen 800 x 600 context on scripted clocks: the rates it computes and
 // the texts that reach the screen (read back off a sheet whose cells all differ), the end of
-// the averaging window, the help panel, the spin, the cube, and no allocation per frame. The
-// cube is probed at known angles: the face that turns to the viewer is found with our own
-// matrix arithmetic from the cube's table of corners, and each of its corners must show the
-// sheet's corner cell that its texture coordinates name, in the right quadrant.
+// the averaging window, the help panel, the spin, the cube, and no allocation per frame.
 #include "render/frame.h"
 
 #include <gtest/gtest.h>
@@ -244,6 +241,9 @@ struct AnglesCase {
   const char* facing;  // the face our arithmetic must find, a check on the arithmetic itself
 };
 
+// The cube is probed at known angles: the face that turns to the viewer is found with our own
+// matrix arithmetic from the cube's table of corners, and each of its corners must show the
+// sheet's corner cell that its texture coordinates name, in the right quadrant.
 TEST_F(FrameTest, EachCornerOfTheFacingFaceShowsTheCellItsTextureCoordinatesName) {
   const AnglesCase cases[] =
       {

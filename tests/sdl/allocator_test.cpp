@@ -1,7 +1,6 @@
 // The Linux start-up's allocator set-up: a frame's worth of renderer blocks, freed, stays with
 // the program, a large block comes from the heap, and a trim threshold the user gives in the
-// environment wins. ctest runs it without allocator variables, with MALLOC_TRIM_THRESHOLD_ and
-// with GLIBC_TUNABLES; VELMORA_EXPECT_TRIM=1 says the user's threshold is in force.
+// environment wins.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -19,6 +18,8 @@ constexpr size_t kLargeBlock = 1 << 20;  // above glibc's starting mmap threshol
 
 char* HeapTop() { return static_cast<char*>(sbrk(0)); }
 
+// ctest runs the tests without allocator variables, with MALLOC_TRIM_THRESHOLD_ and with
+// GLIBC_TUNABLES; VELMORA_EXPECT_TRIM=1 says the user's threshold is in force.
 bool UserThresholdInForce() {
   const char* expect = getenv("VELMORA_EXPECT_TRIM");
   return expect != nullptr && expect[0] == '1';

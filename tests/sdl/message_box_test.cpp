@@ -1,7 +1,6 @@
-// The Linux backend's message boxes in an X server: real boxes answered from the keyboard,
-// their Windows-1250 and UTF-16 captions as X shows them, their whole text drawn in the POSIX
-// locale, and a box that cannot be shown, which answers 0 and leaves its words on standard
-// error. Skipped without a display.
+// The Linux backend's message boxes in an X server: real boxes answered from the keyboard, their
+// Windows-1250 and UTF-16 captions as X shows them, their whole text in the POSIX locale, and a
+// box that cannot be shown, which answers 0 and says why on stderr. Skipped without a display.
 #include <errno.h>
 #include <gtest/gtest.h>
 #include <stdio.h>

@@ -1,7 +1,6 @@
 // The Linux backend's message queue in an X server: keys as posted messages (system keys with
 // Alt and for F10, Alt+F4 closing), window events sent to the procedure, the quit message last,
-// events of destroyed windows dropped, and the end signals. Skipped when SDL cannot open a
-// display.
+// events of destroyed windows dropped, and the end signals. Skipped without a display.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>

@@ -1,8 +1,6 @@
-// The F1 switch on the Linux backend in a real X server: the program's own OpenRenderWindow and
-// CloseRenderWindow, over and over, must leave nothing behind in the X server (the program's
-// resources as the X-Resource extension counts them); the fullscreen popup covers the display
-// and takes the focus; a later window's SDL window is made once; a window manager is told by a
-// check window that names itself. Skipped without an X display.
+// The F1 switch on the Linux backend in a real X server: what it leaves behind there, the
+// fullscreen popup and its focus, later windows made once, and a window manager told by a check
+// window that names itself. Skipped without an X display.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -101,6 +99,8 @@ class SdlSwitchTest : public testing::Test {
 
 bool SdlSwitchTest::videoReady = false;
 
+// The program's own OpenRenderWindow and CloseRenderWindow, over and over, must leave nothing
+// behind in the X server: the program's resources as the X-Resource extension counts them.
 TEST_F(SdlSwitchTest, SwitchingLeavesNoResourcesInTheXServer) {
   // One round first: what is made once for the run (the blank cursor, say) is made by then.
   ASSERT_TRUE(Open(false));

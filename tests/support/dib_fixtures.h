@@ -1,7 +1,6 @@
-// BMP files built in memory for the decoder's tests, the fuzzer's seed corpus and the
-// benchmark: a writer for any header, depth and pixel data, a set of small sample files of
-// every accepted kind, and run-length streams at the edges of the format, each together with
-// the pixels the decoder must give for it.
+// BMP files built in memory for the decoder's tests, the fuzzer's seed corpus and the benchmark:
+// a writer for any header, depth and pixel data, small sample files of every accepted kind, and
+// run-length streams at the edges of the format, each with the pixels the decoder must give.
 #pragma once
 
 #include <stdint.h>

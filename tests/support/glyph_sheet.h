@@ -1,7 +1,5 @@
 // Test font sheets, uploaded straight as fontTexture or written as data/font.bmp, and reading
-// printed text back off the screen. On the cell sheet every cell has its own colour: red 16 *
-// column + 8 and green 16 * row + 8 of the cell on the sheet; blue tells the four quadrants of a
-// cell apart.
+// printed text back off the screen.
 #pragma once
 
 #include <string>
@@ -14,7 +12,9 @@ struct Tint {
 
 const Tint kWhite = {1.0f, 1.0f, 1.0f};
 
-// Uploads the cell sheet (2 x 2 texels per cell, nearest filtering) as fontTexture, bound.
+// Uploads the cell sheet (2 x 2 texels per cell, nearest filtering) as fontTexture, bound. Every
+// cell has its own colour: red 16 * column + 8 and green 16 * row + 8 of the cell on the sheet;
+// blue tells the four quadrants of a cell apart.
 void UploadCellSheet();
 
 // An offscreen width x height context as an opening leaves it for the frame: the view, 2D

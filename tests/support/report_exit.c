@@ -1,12 +1,11 @@
-/* Runs a Windows program and writes its exit code to a file, as Windows reports it:
-     report_exit FILE PROGRAM [ARGUMENT]
-   Under Wine the launcher's own exit status is no witness: wineserver may kill an ending
-   process before it has exited by itself. Exits 0 once the code is written, 125 when PROGRAM
-   could not be started or FILE not written. */
+/* report_exit FILE PROGRAM [ARGUMENT]: runs a Windows program and writes its exit code to FILE,
+   as Windows reports it. Under Wine the launcher's own exit status is no witness: wineserver may
+   kill an ending process before it has exited by itself. */
 #include <stdio.h>
 #include <string.h>
 #include <windows.h>
 
+/* Exits 0 once the code is written, 125 when PROGRAM could not be started or FILE not written. */
 int main(int argc, char** argv) {
   char line[4096];
   STARTUPINFOA startup;

@@ -1,8 +1,6 @@
 // Scripted window system: window classes, windows and their procedures, the message queue with
-// the test's messages, focus, the display mode and the cursor. Windows' own habits that the
-// program meets are kept: CreateWindowExA and ShowWindow send WM_SIZE (and ShowWindow
-// WM_ACTIVATE) to the window procedure, DestroyWindow sends WM_DESTROY, a class cannot be
-// registered twice or unregistered while one of its windows exists.
+// the test's messages, focus, the display mode and the cursor, with the habits of Windows' own
+// that the program meets.
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -201,6 +199,7 @@ HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR cursorName) {
       LoadPredefined("LoadCursorA", instance, cursorName, IDC_ARROW, "IDC_ARROW", kArrowCursor));
 }
 
+// As on Windows, a class cannot be registered twice.
 ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* windowClass) {
   const std::string name = windowClass->lpszClassName ? windowClass->lpszClassName : "";
   long result = 0;
@@ -216,6 +215,7 @@ ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* windowClass) {
   return static_cast<ATOM>(kFirstAtom + registeredClasses.size());
 }
 
+// As on Windows, a class cannot be unregistered while one of its windows exists.
 BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE instance) {
   const std::string name = className ? className : "";
   long result = 0;
@@ -281,6 +281,7 @@ BOOL WINAPI AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle
   return TRUE;
 }
 
+// As on Windows, the window procedure gets WM_CREATE and then WM_SIZE before the call returns.
 HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
                             int y, int width, int height, HWND parent, HMENU menu,
                             HINSTANCE instance, void* param) {
@@ -321,6 +322,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
   return created.handle;
 }
 
+// As on Windows, the window's procedure gets WM_DESTROY.
 BOOL WINAPI DestroyWindow(HWND handle) {
   long result = 0;
   if (LogCallAndTakeScriptedResult("DestroyWindow(" + HandleText(handle) + ")", &result))
@@ -334,6 +336,7 @@ BOOL WINAPI DestroyWindow(HWND handle) {
   return TRUE;
 }
 
+// As on Windows, showing a hidden window sends WM_ACTIVATE and WM_SIZE to its procedure.
 BOOL WINAPI ShowWindow(HWND handle, int showCommand) {
   long result = 0;
   if (LogCallAndTakeScriptedResult(

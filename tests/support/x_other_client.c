@@ -1,11 +1,5 @@
-/* Another X client, for the end-to-end checks and the Linux backend's program checks:
-     x_other_client close WINDOW-ID     asks the window to close as a window manager's close
-                                        button does (WM_PROTOCOLS with WM_DELETE_WINDOW)
-     x_other_client destroy WINDOW-ID   destroys the window, as a hostile client could
-     x_other_client kill WINDOW-ID      ends the connection of the client that owns it
-     x_other_client focus SECONDS       maps a window of its own, titled "x_other_client",
-                                        takes the input focus and keeps it for at most SECONDS
-   WINDOW-ID is decimal or 0x hex. Exits 0 once done, 1 on a bad argument or no display. */
+/* Another X client, for the end-to-end checks and the Linux backend's program checks: it closes
+   or destroys another client's window, ends that client, or takes the input focus for a while. */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <stdio.h>
@@ -63,6 +57,14 @@ static void TakeFocus(Display* display, unsigned long seconds) {
   }
 }
 
+/* Usage:
+     x_other_client close WINDOW-ID     asks the window to close as a window manager's close
+                                        button does (WM_PROTOCOLS with WM_DELETE_WINDOW)
+     x_other_client destroy WINDOW-ID   destroys the window, as a hostile client could
+     x_other_client kill WINDOW-ID      ends the connection of the client that owns it
+     x_other_client focus SECONDS       maps a window of its own, titled "x_other_client",
+                                        takes the input focus and keeps it for at most SECONDS
+   WINDOW-ID is decimal or 0x hex. Exits 0 once done, 1 on a bad argument or no display. */
 int main(int argc, char** argv) {
   const unsigned long number = argc == 3 ? ParseNumber(argv[2]) : 0;
   if (number == 0) {
