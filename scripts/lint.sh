@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The source gates: shellcheck on every tracked shell script, clang-format (the repo's
 # .clang-format) on every tracked C and C++ file, changing nothing, the same column limit for
-# shell and CMake files as .clang-format sets for C++, and the "Until:" trailer on every
-# workaround tag (until_tags.awk), and no function of the Linux backend over 15 lines
-# (function_lines.awk). Prints each finding and exits 1 when there is any.
+# shell and CMake files as .clang-format sets for C++, the "Until:" trailer on every workaround
+# tag (until_tags.awk), no function of the Linux backend over 15 lines (function_lines.awk) and
+# no C or C++ file opening with over three comment lines (opening_lines.awk). Prints each
+# finding and exits 1 when there is any.
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 2
 
@@ -45,6 +46,10 @@ if ! git ls-files -z -- '*.c' '*.cpp' '*.h' '*.sh' '*.py' |
 fi
 if ! git ls-files -z -- 'platform/sdl/*.cpp' | xargs -0 -r awk -f scripts/function_lines.awk; then
   echo "lint: a function of the Linux backend runs over 15 lines: split it" >&2
+  status=1
+fi
+if ! git ls-files -z -- '*.c' '*.cpp' '*.h' | xargs -0 -r awk -f scripts/opening_lines.awk; then
+  echo "lint: a file opens with two or three lines saying what it holds; the rest goes below" >&2
   status=1
 fi
 [ "$status" -eq 0 ] && echo "lint: clean"
