@@ -9,7 +9,6 @@
 #include "tests/support/glyph_sheet.h"
 #include "tests/support/offscreen_gl.h"
 #include "tests/support/scripted_clock.h"
-#include "timing/interval_timer.h"
 
 namespace {
 
@@ -25,16 +24,11 @@ const uint8_t kNoKeysDown[kKeyCount] = {};
 bool OpenBenchFrame() {
   if (!OpenOffscreenGL(kWidth, kHeight)) return false;
   ResizeView(kWidth, kHeight);
-  {
-    ScratchFolder folder;
-    if (!folder.ok() || !WriteFontSheetFile(kSheetSide) || !InitRenderState()) return false;
-  }
-  BuildGlyphLists();
   ResetScriptedClock();
   scriptedClock.counterStep = kTicksPerReading;
-  TimerStart(frameTimer);
-  TimerStart(windowTimer);
-  return true;
+  // The sheet is read from the scratch folder while it stands.
+  ScratchFolder folder;
+  return folder.ok() && WriteFontSheetFile(kSheetSide) && BeginFrames();
 }
 
 void CloseBenchFrame() {

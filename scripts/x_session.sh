@@ -238,6 +238,9 @@ hold_key() {
   key_up "$1" "$3"
 }
 
+# title_gone DISPLAY TITLE: no mapped window has that title.
+title_gone() { ! find_window "$1" "$2" >/dev/null; }
+
 # answer_until DISPLAY BOX KEY TITLE SECONDS: holds KEY on the message box titled BOX, again
 # while it stays kBoxRetry seconds after a press (one found the moment X maps it may miss the
 # first), then waits for a window titled TITLE; prints its id, or returns 1 after SECONDS. The
@@ -251,7 +254,6 @@ answer_until() {
   done
   await_window "$1" "$4" $((deadline - SECONDS > 0 ? deadline - SECONDS : 1))
 }
-title_gone() { ! find_window "$1" "$2" >/dev/null; }
 
 # screenshot DISPLAY ID FILE: the window's contents (or the screen's, for ID root) as FILE.
 screenshot() { DISPLAY=$1 timeout "$kShotWait" import -window "$2" "$3" 2>/dev/null; }

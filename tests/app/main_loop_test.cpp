@@ -20,7 +20,7 @@
 
 namespace {
 
-const WPARAM kKeyA = 0x41;
+const WPARAM kKeyA = 'A';
 
 using MainLoopTest = ShellTest;
 

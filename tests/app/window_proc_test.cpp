@@ -15,7 +15,7 @@
 
 namespace {
 
-const WPARAM kKeyH = 0x48;
+const WPARAM kKeyH = 'H';
 const WPARAM kKeyF10 = 0x79;
 HWND const kSomeWindow = reinterpret_cast<HWND>(kWindowHandleBase + 1);
 
